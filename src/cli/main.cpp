@@ -1,0 +1,194 @@
+// marrowgate-sim: the game's rules driven from the command line.
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "game.hpp"
+#include "script_runner.hpp"
+#include "sim/valuation.hpp"
+#include "sim_events.hpp"
+#include "state/json_numbers.hpp"
+#include "state/new_game.hpp"
+#include "state/save_file.hpp"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: marrowgate-sim [--new | --load FILE] [--name TEXT] [--capital 10000000|1000000|100000]\n"
+    "                      [--mode normal|free_play|oligopoly] [--seed N] [--script FILE|-]\n"
+    "                      [--months N] [--save FILE] [--quiet]\n";
+
+struct Options {
+    bool load = false;
+    bool new_game = false;
+    std::string load_file;
+    std::string name;
+    std::string capital = "10000000";
+    std::string mode = "normal";
+    std::optional<std::uint64_t> seed;
+    std::string script;
+    std::int64_t months = 0;
+    std::string save_file;
+    bool quiet = false;
+};
+
+int usage(std::string_view problem) {
+    std::cerr << "marrowgate-sim: " << problem << '\n' << kUsage;
+    return 2;
+}
+
+bool parse_unsigned(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    out = value;
+    return true;
+}
+
+/// Reads the command line; returns an exit code when it is bad.
+std::optional<int> parse(int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--new") {
+            opt.new_game = true;
+        } else if (arg == "--quiet") {
+            opt.quiet = true;
+        } else if (arg == "--load") {
+            if (!value(opt.load_file)) return usage("--load needs a file");
+            opt.load = true;
+        } else if (arg == "--name") {
+            if (!value(opt.name)) return usage("--name needs a text");
+        } else if (arg == "--capital") {
+            if (!value(opt.capital)) return usage("--capital needs an amount");
+            if (opt.capital != "10000000" && opt.capital != "1000000" && opt.capital != "100000")
+                return usage("--capital must be 10000000, 1000000 or 100000");
+        } else if (arg == "--mode") {
+            if (!value(opt.mode)) return usage("--mode needs a mode");
+            if (opt.mode != "normal" && opt.mode != "free_play" && opt.mode != "oligopoly")
+                return usage("--mode must be normal, free_play or oligopoly");
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v) || !parse_unsigned(v, seed)) return usage("--seed needs an unsigned 64-bit number");
+            opt.seed = seed;
+        } else if (arg == "--script") {
+            if (!value(opt.script)) return usage("--script needs a file or -");
+        } else if (arg == "--months") {
+            std::uint64_t months = 0;
+            if (!value(v) || !parse_unsigned(v, months) || months > 100000000) return usage("--months needs a whole number");
+            opt.months = static_cast<std::int64_t>(months);
+        } else if (arg == "--save") {
+            if (!value(opt.save_file)) return usage("--save needs a file");
+        } else {
+            return usage("unknown option " + std::string(arg));
+        }
+    }
+    if (opt.load && opt.new_game) return usage("--new and --load exclude each other");
+    return std::nullopt;
+}
+
+std::string capital_item(const std::string& capital) {
+    if (capital == "1000000") return std::string(mg::kCapitalItems[1]);
+    if (capital == "100000") return std::string(mg::kCapitalItems[2]);
+    return std::string(mg::kCapitalItems[0]);
+}
+
+std::string mode_item(const std::string& mode) {
+    if (mode == "free_play") return std::string(mg::kModeItems[1]);
+    if (mode == "oligopoly") return std::string(mg::kModeItems[2]);
+    return std::string(mg::kModeItems[0]);
+}
+
+double main_company_assets(const mg::GameData& data) {
+    for (const auto& [name, rec] : data.player_companies)
+        if (rec.is_main) return mg::get_company_assets(data, name);
+    return 0;
+}
+
+void emit_end(const mg::Game& game, std::string_view outcome) {
+    nlohmann::ordered_json e;
+    e["event"] = "end";
+    e["outcome"] = std::string(outcome);
+    e["year"] = game.data.game_year;
+    e["month"] = game.data.game_month;
+    e["cash"] = mg::json_yen(game.data.cash);
+    e["assets"] = mg::json_yen(main_company_assets(game.data));
+    mg::sim::emit(e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    Options opt;
+    if (auto code = parse(argc, argv, opt)) return *code;
+
+    const std::uint64_t seed = opt.seed ? *opt.seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    mg::Game game(seed);
+    mg::sim::SimEvents events(opt.quiet);
+
+    if (opt.load) {
+        const mg::LoadResult loaded = mg::load_game(opt.load_file, game.data, game.map);
+        if (!loaded.ok) {
+            std::cerr << loaded.message << '\n';
+            return 1;
+        }
+    } else {
+        mg::start_new_game(game, {opt.name, capital_item(opt.capital), mode_item(opt.mode)});
+    }
+    game.set_events(&events);
+
+    nlohmann::ordered_json start;
+    start["event"] = "start";
+    start["seed"] = seed;
+    start["mode"] = game.data.game_mode;
+    start["year"] = game.data.game_year;
+    start["month"] = game.data.game_month;
+    start["company"] = game.data.current_player_company_name;
+    mg::sim::emit(start);
+
+    int code = 0;
+    if (!opt.script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (opt.script != "-") {
+            file.open(opt.script);
+            if (!file) {
+                mg::sim::emit_error("スクリプトを開けません: " + opt.script, 0);
+                code = 3;
+            }
+            in = &file;
+        }
+        if (code == 0 && mg::sim::run_script(game, events, *in) == mg::sim::ScriptOutcome::failed) code = 3;
+    }
+    if (code == 0 && opt.months > 0) {
+        mg::sim::emit_error("月の経過はまだ使えません。", 0);
+        code = 3;
+    }
+
+    if (!opt.save_file.empty()) {
+        const mg::SaveResult saved = mg::save_game(game.data, game.map, opt.save_file);
+        if (!saved.ok) {
+            std::cerr << saved.message << '\n';
+            code = 1;
+        }
+    }
+    emit_end(game, "running");
+    return code;
+}

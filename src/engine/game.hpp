@@ -1,0 +1,34 @@
+// Game: one state, one map, one random generator and one event sink.
+#pragma once
+
+#include <cstdint>
+
+#include "events.hpp"
+#include "map/map_grid.hpp"
+#include "random.hpp"
+#include "sim/sales_breakdown.hpp"
+#include "state/game_data.hpp"
+
+namespace mg {
+
+/// A running game as every front end drives it.
+class Game {
+public:
+    explicit Game(std::uint64_t seed = 0) : rng(seed) {}
+
+    GameData data;
+    MapGrid map;
+    Random rng;
+    /// The current company's profit of the last month, as the panel shows it (not saved).
+    SalesBreakdown last_month_sales;
+
+    /// Where reports go; nothing listens unless a front end sets a sink.
+    GameEvents& events() { return events_ ? *events_ : null_events_; }
+    void set_events(GameEvents* sink) { events_ = sink; }
+
+private:
+    NullEvents null_events_;
+    GameEvents* events_ = nullptr;
+};
+
+}  // namespace mg

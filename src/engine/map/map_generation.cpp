@@ -1,0 +1,83 @@
+// A new random map, the oligopoly rivals' starting buildings, and a company's buildings.
+#include "map/map_generation.hpp"
+
+#include <string>
+
+#include "map/tile_look.hpp"
+
+namespace mg {
+
+void generate_map(Game& game) {
+    std::vector<MapTile> tiles;
+    tiles.reserve(kMapSize * kMapSize);
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            MapTile tile;
+            tile.x = x;
+            tile.y = y;
+            tile.map_type = game.rng.fraction() < 0.2 ? TileType::residential : TileType::empty;
+            tile.population = game.rng.integer(1, 10);
+            settle_tile_fields(game.data, tile);
+            tiles.push_back(std::move(tile));
+        }
+    }
+    game.map.assign(std::move(tiles));
+    game.events().tiles_changed();
+}
+
+void setup_oligopoly_buildings(Game& game) {
+    GameData& data = game.data;
+    std::vector<MapTile*> empty_tiles;
+    for (MapTile& tile : game.map.tiles())
+        if (tile.map_type == TileType::empty) empty_tiles.push_back(&tile);
+
+    for (auto& [rival_name, rival] : data.rival_companies) {
+        for (int i = 0; i < 20; ++i) {
+            if (empty_tiles.empty()) break;
+            std::vector<const std::pair<std::string, BuildingInfo>*> affordable;
+            for (const auto& row : data.building_data_info)
+                if (row.second.cost <= rival.cash) affordable.push_back(&row);
+            if (affordable.empty()) break;
+            const auto& [building, info] = *affordable[game.rng.choice(affordable.size())];
+            const std::size_t pick = game.rng.choice(empty_tiles.size());
+            MapTile& tile = *empty_tiles[pick];
+            empty_tiles.erase(empty_tiles.begin() + static_cast<std::ptrdiff_t>(pick));
+
+            rival.cash -= info.cost;
+            BuildingRecord rec;
+            rec.name = building;
+            rec.internal_name = building;
+            rec.owner = rival_name;
+            rec.type = info.type;
+            rec.x = tile.x;
+            rec.y = tile.y;
+            rec.level = 1;
+            rec.population = info.type == "residential" ? info.population : 0;
+            using K = BuildingKey;
+            rec.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::population});
+            data.owned_buildings.push_back(std::move(rec));
+
+            tile.map_type = TileType::owned;
+            tile.owner = rival_name;
+            tile.building_name = building;
+            settle_tile_fields(data, tile);
+            game.events().tile_changed(tile.x, tile.y);
+        }
+    }
+}
+
+std::vector<const BuildingRecord*> get_owner_buildings(const GameData& data, std::string_view owner) {
+    std::vector<const BuildingRecord*> out;
+    for (const BuildingRecord& b : data.owned_buildings)
+        if (b.owner == owner) out.push_back(&b);
+    return out;
+}
+
+std::vector<BuildingRecord*> get_owner_buildings(GameData& data, std::string_view owner) {
+    std::vector<BuildingRecord*> out;
+    for (BuildingRecord& b : data.owned_buildings)
+        if (b.owner == owner) out.push_back(&b);
+    return out;
+}
+
+}  // namespace mg

@@ -1,0 +1,52 @@
+// Sales offices: opening and integrating them, and their yearly construction.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "actions/action_result.hpp"
+#include "game.hpp"
+
+namespace mg {
+
+/// The three specialisations offered when opening an office, in the dialog's order.
+struct OfficeSpeciality {
+    std::string_view label;
+    std::string_view key;
+};
+inline constexpr OfficeSpeciality kOfficeSpecialities[] = {
+    {"住居特化 (マンション・アパート)", "residential"},
+    {"商工特化 (工場・店舗)", "ind_comm"},
+    {"飲食経営特化 (ブランド店)", "dining"},
+};
+
+/// What the opening dialog shows: whether it opens at all, the head office's funds and the slider.
+struct SalesOfficeQuote {
+    bool can_open = false;          // false: the "資金不足" warning instead of the dialog
+    std::int64_t funds = 0;         // the current company's cash, cut to a whole number
+    std::int64_t slider_min = 100000;
+    std::int64_t slider_max = 0;    // the smaller of funds and 1,000,000,000
+    std::int64_t slider_start = 0;  // the smaller of 1,000,000 and the maximum
+    std::vector<MessageBox> boxes;  // the warning shown instead of the dialog
+};
+
+/// Prices opening an office for the current company; changes nothing.
+SalesOfficeQuote quote_sales_office(const Game& game);
+
+/// Opens an office with the given name, speciality key and starting cash from the head office.
+ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash);
+
+/// The offices the current company could integrate, in order (empty: the "情報" box).
+std::vector<std::string> integrable_sales_offices(const Game& game);
+
+/// The question asked before integrating an office.
+MessageBox integrate_sales_office_question(const Game& game, std::string_view name);
+
+/// Integrates (closes) an office when the player answered yes: its cash and buildings return.
+ActionResult integrate_sales_office(Game& game, std::string_view name, bool answer_yes);
+
+/// Each office of the current company builds one affordable building of its speciality.
+void process_sales_office_ai(Game& game);
+
+}  // namespace mg

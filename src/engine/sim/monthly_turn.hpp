@@ -1,0 +1,22 @@
+// The month: every stage of a turn in order, and how the turn ended.
+#pragma once
+
+#include <optional>
+
+#include "actions/action_result.hpp"
+#include "game.hpp"
+
+namespace mg {
+
+/// How a month ended: the game goes on, or it was won or lost (with the box to show first).
+struct MonthOutcome {
+    enum class Kind { running, victory, defeat };
+    Kind kind = Kind::running;
+    std::optional<MessageBox> box;
+};
+
+/// Lets one month pass. A turn is never entered while another runs (the nested call returns
+/// at once with `running`).
+MonthOutcome pass_month(Game& game);
+
+}  // namespace mg

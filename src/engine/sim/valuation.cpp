@@ -1,0 +1,154 @@
+// Total assets, look-through ownership, group membership, parents and the monthly share prices.
+#include "sim/valuation.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/holding_web.hpp"
+
+namespace mg {
+
+GroupValuation::GroupValuation(const GameData& data) : data_(data) {
+    for (const OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
+        const bool directly_run = family == &data.player_companies;
+        for (const auto& [name, rec] : *family) {
+            if (!ids_.try_emplace(name, static_cast<std::uint32_t>(records_.size())).second) continue;
+            records_.push_back(&rec);
+            directly_run_.push_back(directly_run);
+        }
+    }
+}
+
+GroupValuation::~GroupValuation() = default;
+
+// A company's own value is its cash, its offices' cash and its buildings; it holds T with the
+// fraction T's ownership gives it. Inactive companies are worth nothing and hold nothing.
+void GroupValuation::build_assets_web() {
+    const std::size_t n = records_.size();
+    std::vector<double> buildings(n, 0.0);
+    std::unordered_map<std::string_view, double> kind_value;
+    for (const BuildingRecord& b : data_.owned_buildings) {
+        auto owner = ids_.find(b.owner);
+        if (owner == ids_.end() || !record(owner->second)->active()) continue;
+        auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
+        if (fresh) kind->second = data_.get_building_value(b.kind());
+        buildings[owner->second] += kind->second * static_cast<double>(b.level);
+    }
+    std::vector<double> base(n, 0.0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const CompanyRecord& rec = *record(i);
+        if (!rec.active()) continue;
+        double cash = rec.cash;
+        for (const auto& office : rec.sales_offices) cash += office.second.cash;
+        base[i] = cash + buildings[i];
+    }
+    assets_web_ = std::make_unique<HoldingWeb>(std::move(base));
+    for (std::uint32_t held = 0; held < n; ++held) {
+        if (!record(held)->active()) continue;
+        for (const auto& [holder, fraction] : record(held)->ownership) {
+            if (!(fraction > 0)) continue;
+            auto it = ids_.find(holder);
+            if (it == ids_.end() || it->second == held || !record(it->second)->active()) continue;
+            assets_web_->add_edge(it->second, held, fraction);
+        }
+    }
+}
+
+// Upwards through the holders: a directly run company ends a chain with 1.0 whatever its
+// status; subsidiaries and rivals pass on their holders' shares.
+void GroupValuation::build_ownership_web() {
+    const std::size_t n = records_.size();
+    std::vector<double> base(n, 0.0);
+    for (std::uint32_t i = 0; i < n; ++i) base[i] = directly_run_[i] ? 1.0 : 0.0;
+    ownership_web_ = std::make_unique<HoldingWeb>(std::move(base));
+    for (std::uint32_t held = 0; held < n; ++held) {
+        if (directly_run_[held]) continue;
+        for (const auto& [holder, fraction] : record(held)->ownership) {
+            auto it = ids_.find(holder);
+            if (it == ids_.end() || it->second == held) continue;
+            ownership_web_->add_edge(held, it->second, fraction);
+        }
+    }
+}
+
+double GroupValuation::assets(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return 0;
+    if (!assets_web_) build_assets_web();
+    return assets_web_->value(it->second);
+}
+
+double GroupValuation::player_ownership(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return 0;
+    if (!ownership_web_) build_ownership_web();
+    return ownership_web_->value(it->second);
+}
+
+bool GroupValuation::in_player_group(std::string_view name) {
+    return name == data_.player_name || player_ownership(name) >= kGroupThreshold;
+}
+
+double get_company_assets(const GameData& data, std::string_view name) { return GroupValuation(data).assets(name); }
+
+double get_total_player_ownership(const GameData& data, std::string_view name) {
+    return GroupValuation(data).player_ownership(name);
+}
+
+bool is_player_group_company(const GameData& data, std::string_view name) {
+    return GroupValuation(data).in_player_group(name);
+}
+
+void update_company_parent(GameData& data, std::string_view name) {
+    CompanyRecord* rec = data.sub_companies_data.find(name);
+    if (!rec) rec = data.rival_companies.find(name);
+    if (!rec || !rec->active()) return;
+
+    auto clear_parent = [rec] {
+        rec->parent_company.clear();
+        rec->keys.add(CompanyKey::parent_company);
+    };
+    if (rec->ownership.empty()) {
+        clear_parent();
+        return;
+    }
+    auto top = rec->ownership.begin();
+    for (auto it = rec->ownership.begin(); it != rec->ownership.end(); ++it)
+        if (it->second > top->second) top = it;
+    if (!(top->second > 0.5) || top->first == name) {
+        clear_parent();
+        return;
+    }
+    if (rec->parent_company == top->first && rec->has(CompanyKey::parent_company)) return;
+    rec->parent_company = top->first;
+    rec->keys.add(CompanyKey::parent_company);
+}
+
+void revalue_stock_prices(GameData& data) {
+    std::vector<CompanyRecord*> records;
+    std::vector<double> assets;
+    {
+        GroupValuation valuation(data);
+        for (OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
+            for (const auto& entry : *family) {
+                records.push_back(data.find_company(entry.first));
+                assets.push_back(valuation.assets(entry.first));
+            }
+        }
+    }
+    // Three passes, each valuing every company and then pricing the active ones. Valuing reads
+    // no share price, so every pass sees the assets valued above, and after the third pass the
+    // previous price equals the new one.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            CompanyRecord& rec = *records[i];
+            if (!rec.active()) continue;
+            rec.last_stock_price = rec.has(CompanyKey::stock_price) ? rec.stock_price : 0.01;
+            rec.stock_price =
+                rec.total_stocks > 0 ? std::max(0.01, assets[i] / static_cast<double>(rec.total_stocks)) : 0.01;
+            rec.keys.add({CompanyKey::stock_price, CompanyKey::last_stock_price});
+        }
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,65 @@
+// Total assets, the player group's look-through holding, group membership, parents, share prices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "state/game_data.hpp"
+
+namespace mg {
+
+class HoldingWeb;
+
+/// Membership of the player group starts at this look-through holding.
+inline constexpr double kGroupThreshold = 0.49999;
+
+/// Total assets of a company: cash, sales-office cash, buildings and holdings (consolidated).
+double get_company_assets(const GameData& data, std::string_view name);
+
+/// The player group's look-through holding in a company (1.0 for a directly run company).
+double get_total_player_ownership(const GameData& data, std::string_view name);
+
+/// True for the current company and for every company the group holds at 49.999 % or more.
+bool is_player_group_company(const GameData& data, std::string_view name);
+
+/// Re-assigns a subsidiary's or rival's parent to its single holder above one half, if any.
+void update_company_parent(GameData& data, std::string_view name);
+
+/// The monthly revaluation: every active company's share price becomes its assets per share.
+/// It works on the records only: the monthly turn stores the current mirror before it and
+/// syncs the mirror after it.
+void revalue_stock_prices(GameData& data);
+
+/// The same answers for many questions on one unchanged state: the holding webs are built once
+/// and every company is valued once. The state must not change while this object is used.
+class GroupValuation {
+public:
+    explicit GroupValuation(const GameData& data);
+    ~GroupValuation();
+    GroupValuation(const GroupValuation&) = delete;
+    GroupValuation& operator=(const GroupValuation&) = delete;
+
+    /// Total assets of a company; 0 for an unknown or inactive one.
+    double assets(std::string_view name);
+    /// The player group's look-through holding in a company.
+    double player_ownership(std::string_view name);
+    /// Membership of the player group.
+    bool in_player_group(std::string_view name);
+
+private:
+    const CompanyRecord* record(std::uint32_t id) const { return records_[id]; }
+    void build_assets_web();
+    void build_ownership_web();
+
+    const GameData& data_;
+    std::vector<const CompanyRecord*> records_;  // one per name, combined order, first map wins
+    std::vector<bool> directly_run_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::unique_ptr<HoldingWeb> assets_web_;
+    std::unique_ptr<HoldingWeb> ownership_web_;
+};
+
+}  // namespace mg

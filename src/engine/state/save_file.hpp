@@ -1,0 +1,47 @@
+// The save file: one JSON object holding the whole game, written safely and read as untrusted input.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "map/map_grid.hpp"
+#include "state/game_data.hpp"
+
+namespace mg {
+
+inline constexpr std::string_view kSaveFileName = "savegame.json";
+inline constexpr std::string_view kSaveSucceeded = "保存に成功しました。";
+inline constexpr std::string_view kLoadSucceeded = "読み込み成功";
+inline constexpr std::string_view kSaveFileMissing = "セーブファイルが見つかりません。";
+
+/// Outcome of a save: the message is "保存に成功しました。" or "保存エラー: {error}".
+struct SaveResult {
+    bool ok = false;
+    std::string message;
+    std::string detail;  // what went wrong, for the console
+};
+
+/// Outcome of a load: "読み込み成功", "セーブファイルが見つかりません。" or "読み込みエラー: {error}".
+struct LoadResult {
+    bool ok = false;
+    std::string message;
+    std::string detail;  // what went wrong, for the console
+};
+
+/// The exact text of the save file for this game. Throws when a text of the state is not UTF-8.
+std::string save_to_string(const GameData& data, const MapGrid& map);
+
+/// Saves the game over `file`; on any failure the previous save stays as it was.
+SaveResult save_game(const GameData& data, const MapGrid& map, const std::filesystem::path& file);
+
+/// Loads a game from save-file text; the caller's game changes only when the whole text is sound.
+LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map);
+
+/// Loads the game saved in `file`; the caller's game changes only on success.
+LoadResult load_game(const std::filesystem::path& file, GameData& data, MapGrid& map);
+
+/// Where the game keeps its one save slot: savegame.json next to the executable.
+std::filesystem::path get_save_path(const std::filesystem::path& exe_dir);
+
+}  // namespace mg

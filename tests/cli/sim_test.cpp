@@ -1,0 +1,178 @@
+// marrowgate-sim end to end: new games, loading and saving, refusals and exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SimRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+    std::vector<nlohmann::json> events() const {
+        std::vector<nlohmann::json> list;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) list.push_back(nlohmann::json::parse(line));
+        return list;
+    }
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mg_sim_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// Runs the simulator with the given arguments (shell words), optionally feeding stdin.
+    SimRun sim(const std::string& args, const std::string& input = "") {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt", in = dir / "stdin.txt";
+        std::ofstream(in) << input;
+        const std::string cmd = "cd '" + dir.string() + "' && '" MG_SIM_PATH "' " + args + " <'" + in.string() +
+                                "' >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        SimRun r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = read_file(out);
+        r.err = read_file(err);
+        return r;
+    }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+};
+
+TEST_F(SimTest, NewOligopolyGameWritesTheExpectedSaveFile) {
+    const SimRun r = sim("--new --mode oligopoly --seed 7 --save g.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto events = r.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "start");
+    EXPECT_EQ(events[0]["seed"], 7);
+    EXPECT_EQ(events[0]["mode"], "oligopoly");
+    EXPECT_EQ(events[0]["year"], 1);
+    EXPECT_EQ(events[0]["month"], 1);
+    EXPECT_EQ(events[0]["company"], "プレイヤー株式会社");
+    EXPECT_EQ(events[1]["event"], "end");
+    EXPECT_EQ(events[1]["outcome"], "running");
+    EXPECT_EQ(events[1]["cash"], 10000000);
+    EXPECT_EQ(events[1]["assets"], 10000000);
+    EXPECT_EQ(read_file(dir / "g.json"), read_file(fs::path(MG_CLI_DATA_DIR) / "new_oligopoly_seed7.json"));
+}
+
+TEST_F(SimTest, LoadThenSaveReproducesTheFileAndSeedsRepeat) {
+    ASSERT_EQ(sim("--new --mode oligopoly --seed 7 --save g.json").code, 0);
+    ASSERT_EQ(sim("--load g.json --save h.json").code, 0);
+    EXPECT_EQ(read_file(dir / "g.json"), read_file(dir / "h.json"));
+    ASSERT_EQ(sim("--new --mode oligopoly --seed 7 --save g2.json --quiet").code, 0);
+    EXPECT_EQ(read_file(dir / "g.json"), read_file(dir / "g2.json"));
+    ASSERT_EQ(sim("--new --mode oligopoly --seed 8 --save g3.json --quiet").code, 0);
+    EXPECT_NE(read_file(dir / "g.json"), read_file(dir / "g3.json"));
+}
+
+TEST_F(SimTest, NewGameOptionsReachTheGame) {
+    const SimRun r = sim("--name 'マロウ商会' --capital 100000 --mode free_play --seed 1 --save s.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto save = nlohmann::json::parse(read_file(dir / "s.json"));
+    EXPECT_EQ(save["current_player_company_name"], "マロウ商会");
+    EXPECT_EQ(save["game_mode"], "free_play");
+    EXPECT_EQ(save["player_companies"]["マロウ商会"]["total_stocks"], 1000);
+    EXPECT_EQ(save["rival_companies"].size(), 4u);
+    EXPECT_EQ(r.events().back()["cash"], 100000);
+}
+
+TEST_F(SimTest, SaveFileRefusalsExitWithOne) {
+    write("truncated.json", "{\"game_year\": 3, \"player_companies\": {");
+    write("wrongtype.json", "{\"game_year\": \"three\"}");
+    write("absurd.json", "{\"game_year\": 1e300}");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--load missing.json", "セーブファイルが見つかりません。"},
+        {"--load truncated.json", "読み込みエラー: "},
+        {"--load wrongtype.json", "読み込みエラー: "},
+        {"--load absurd.json", "読み込みエラー: "},
+        {"--load .", "読み込みエラー: "},
+    };
+    for (const auto& [args, message] : cases) {
+        const SimRun r = sim(args + " --save out.json");
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << args;
+        EXPECT_FALSE(fs::exists(dir / "out.json")) << args;
+    }
+}
+
+TEST_F(SimTest, UnwritableSaveExitsWithOne) {
+    write("plain", "x");
+    const SimRun r = sim("--seed 1 --save plain/sub/g.json");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("保存エラー: ", 0), 0u) << r.err;
+}
+
+TEST_F(SimTest, BadCommandLinesExitWithTwo) {
+    for (const char* args : {"--bogus", "--capital 5", "--mode hard", "--seed -1", "--seed abc", "--load", "--new --load x.json",
+                             "--months"}) {
+        const SimRun r = sim(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+}
+
+TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
+    const std::pair<std::string, int> cases[] = {
+        {"# comment\n\n{\"do\": \"teleport\"}\n", 3},
+        {"{\"do\": \"issue_stock\", \"count\": \"1,000\"}\n", 1},
+        {"not json\n", 1},
+        {"{\"count\": 1}\n", 1},
+    };
+    for (const auto& [script, line] : cases) {
+        write("s.jsonl", script);
+        const SimRun r = sim("--seed 1 --script s.jsonl --save after.json");
+        EXPECT_EQ(r.code, 3) << script;
+        const auto events = r.events();
+        ASSERT_EQ(events.size(), 3u) << r.out;
+        EXPECT_EQ(events[1]["event"], "error");
+        EXPECT_EQ(events[1]["line"], line);
+        EXPECT_EQ(events[2]["event"], "end");
+        EXPECT_TRUE(fs::exists(dir / "after.json"));
+    }
+    // The script may also come from standard input.
+    const SimRun piped = sim("--seed 1 --script -", "{\"do\": \"loan\", \"amount\": \"5\"}\n");
+    EXPECT_EQ(piped.code, 3);
+}
+
+TEST_F(SimTest, QuietPrintsOnlyStartAndEnd) {
+    const SimRun r = sim("--seed 3 --quiet");
+    ASSERT_EQ(r.code, 0);
+    const auto events = r.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "start");
+    EXPECT_EQ(events[1]["event"], "end");
+}
+
+}  // namespace

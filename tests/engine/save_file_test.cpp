@@ -1,0 +1,830 @@
+// Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
+#include "state/save_file.hpp"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "random.hpp"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using K = CompanyKey;
+using B = BuildingKey;
+
+constexpr std::string_view kMain = kDefaultCompanyName;
+constexpr std::string_view kSecond = "第二事業株式会社";
+constexpr std::string_view kChain = "まろう食堂チェーン";
+constexpr std::string_view kVenture = "共同開発";
+constexpr std::string_view kMerged = "旧まろう不動産";
+
+/// A full map: natural houses here and there, the rest empty, populations 1 to 10.
+std::vector<MapTile> plain_tiles() {
+    std::vector<MapTile> tiles;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            MapTile t;
+            t.x = x;
+            t.y = y;
+            t.population = (x * 7 + y * 3) % 10 + 1;
+            if ((x + 2 * y) % 5 == 0) {
+                t.map_type = TileType::residential;
+                t.owner = "住民";
+                t.building_name = "住居";
+            }
+            tiles.push_back(t);
+        }
+    }
+    return tiles;
+}
+
+MapTile& tile(std::vector<MapTile>& tiles, int x, int y) { return tiles[static_cast<std::size_t>(y * kMapSize + x)]; }
+
+BuildingRecord building(std::string name, std::string owner, std::string type, int x, int y, std::int64_t level,
+                        std::vector<MapTile>& tiles) {
+    BuildingRecord b;
+    b.name = name;
+    b.internal_name = std::move(name);
+    b.owner = std::move(owner);
+    b.type = std::move(type);
+    b.x = x;
+    b.y = y;
+    b.level = level;
+    b.keys.add({B::name, B::internal_name, B::owner, B::type, B::x, B::y, B::level});
+    MapTile& t = tile(tiles, x, y);
+    t.map_type = TileType::owned;
+    t.owner = b.owner;
+    t.building_name = b.name;
+    t.level = level;
+    return b;
+}
+
+/// A late game with every kind of record: several companies and holdings, offices, loans,
+/// buildings, brands, a built landmark, research, histories, a log and a full map.
+GameData rich_state(MapGrid& map) {
+    GameData g;
+    Random rng(7);
+    g.game_year = 37;
+    g.game_month = 11;
+    g.game_mode = "oligopoly";
+
+    CompanyRecord& main = *g.player_companies.find(kMain);
+    main.cash = 1234567.891;
+    main.annual_sales = 250000;
+    main.last_annual_sales = 1e17;
+    main.owned_other_stocks.set(kSecond, 40000);
+    main.loan_data = {5000000, 45};
+    main.hq_levels.set("finance", 2);
+    SalesOfficeRecord office;
+    office.cash = 250000;
+    office.type = "residential";
+    office.annual_sales = 12345.5;
+    office.last_annual_sales = 99;
+    office.keys.add({OfficeKey::cash, OfficeKey::type, OfficeKey::annual_sales, OfficeKey::last_annual_sales});
+    main.sales_offices.set("北支店", office);
+
+    CompanyRecord second;
+    second.name = kSecond;
+    second.cash = 3000000;
+    second.stock_price = 101.25;
+    second.last_stock_price = 99.5;
+    second.total_stocks = 40000;
+    second.start_year = 30;
+    second.color = "#aa5500";
+    second.parent_company = kMain;
+    second.ownership.set(kMain, 1.0);
+    second.status = kActive;
+    second.keys.add({K::name, K::cash, K::stock_price, K::last_stock_price, K::total_stocks, K::owned_stocks,
+                     K::owned_other_stocks, K::annual_sales, K::last_annual_sales, K::start_year, K::color, K::is_main,
+                     K::parent_company, K::ownership, K::status, K::loan_data});
+    g.player_companies.set(kSecond, second);
+
+    CompanyRecord chain;
+    chain.name = kChain;
+    chain.cash = 800000.5;
+    chain.stock_price = 55.123456789;
+    chain.total_stocks = 20000;
+    chain.last_stock_price = 54.0;
+    chain.start_year = 33;
+    chain.parent_company = kMain;
+    chain.ownership.set(kMain, 0.75);
+    chain.ownership.set(kSecond, 0.25);
+    chain.status = kActive;
+    chain.owned_stocks_is_record = true;
+    chain.is_chain_store = true;
+    chain.specialty_brand = "麺処まろう";
+    chain.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::last_annual_sales, K::last_stock_price,
+                    K::start_year, K::parent_company, K::ownership, K::is_investment, K::is_securities, K::status,
+                    K::annual_sales, K::owned_stocks, K::is_real_estate, K::is_chain_store, K::last_takeover_year,
+                    K::loan_data, K::specialty_brand});
+    chain.keys.add_extra("memo", Json{{"note", "旧版の項目"}, {"values", {1, 2.5, nullptr}}});
+    g.sub_companies_data.set(kChain, chain);
+
+    auto rival = g.create_rival_company(rng, 2000000);
+    auto securities = g.create_hostile_securities_company(rng);
+    EXPECT_TRUE(rival && securities);
+    CompanyRecord venture;
+    venture.name = kVenture;
+    venture.cash = 1500000;
+    venture.stock_price = 100.0;
+    venture.total_stocks = 15000;
+    venture.last_stock_price = 100.0;
+    venture.start_year = 35;
+    venture.parent_company = kMain;
+    venture.ownership.set(kMain, 0.51);
+    venture.ownership.set(*rival, 0.49);
+    venture.is_investment = true;
+    venture.is_joint_venture = true;
+    venture.status = kActive;
+    venture.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::last_annual_sales, K::last_stock_price,
+                      K::start_year, K::parent_company, K::ownership, K::is_investment, K::is_joint_venture, K::status,
+                      K::annual_sales, K::loan_data});
+    g.sub_companies_data.set(kVenture, venture);
+
+    CompanyRecord merged;
+    merged.name = kMerged;
+    merged.stock_price = 80.5;
+    merged.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::status, K::merged_into});
+    merged.status = kMerged;
+    merged.merged_into = kChain;
+    g.sub_companies_data.set(kMerged, merged);
+
+    CompanyRecord& dev = *g.rival_companies.find(*rival);
+    dev.ownership.set(*securities, 0.3);
+    dev.loan_data = {750000.25, 40};
+    g.rival_companies.find(*securities)->last_takeover_year = 36;
+    g.rival_companies.find(*securities)->status = kBankrupt;
+
+    std::vector<MapTile> tiles = plain_tiles();
+    g.owned_buildings.push_back(building("マンション", std::string(kMain), "residential", 1, 1, 3, tiles));
+    g.owned_buildings.back().population = 300;
+    g.owned_buildings.back().keys.add(B::population);
+    g.owned_buildings.push_back(building("コンビニ", std::string(kMain), "commercial", 2, 1, 1, tiles));
+    g.owned_buildings.back().name = "駅前店";
+    tile(tiles, 2, 1).building_name = "駅前店";
+    g.owned_buildings.back().products_in_stock = 4;
+    g.owned_buildings.back().keys.add(B::products_in_stock);
+    g.owned_buildings.back().branch_name = "北支店";
+    g.owned_buildings.back().keys.add(B::branch_name);
+    g.owned_buildings.push_back(building("麺処まろう", std::string(kChain), "commercial", 49, 49, 2, tiles));
+    g.owned_buildings.push_back(building("小工場", *rival, "industrial", 0, 49, 1, tiles));
+    g.owned_buildings.back().supplied_count = 2;
+    g.owned_buildings.back().keys.add(B::supplied_count);
+
+    g.restaurant_brands.set("麺処まろう", {3500000, "commercial"});
+    g.restaurant_brands.set("喫茶マロウ", {1250000.5, "commercial"});
+
+    LandmarkInfo& airport = *g.landmark_data.find("国際空港");
+    airport.is_built = true;
+    airport.pos = std::pair<std::int64_t, std::int64_t>{10, 20};
+    for (int y = 20; y < 24; ++y) {
+        for (int x = 10; x < 14; ++x) {
+            MapTile& t = tile(tiles, x, y);
+            t.map_type = x == 10 && y == 20 ? TileType::owned : TileType::covered_by_landmark;
+            t.owner = kMain;
+            t.building_name = "国際空港";
+            t.is_landmark_part = true;
+            t.landmark_name = "国際空港";
+        }
+    }
+
+    g.research_points = 12;
+    g.unlocked_techs = {"global_logistics", "high_rise"};
+    g.building_data_info.set(tower_mansion_row().first, tower_mansion_row().second);
+
+    g.stock_price_history[kCategoryPlayer][kMain] = {100.0, 101.37, 0.01, 250.0};
+    g.stock_price_history[kCategoryPlayer][kSecond] = {99.5};
+    g.stock_price_history[kCategorySub][kChain] = {100.0, 55.123456789};
+    g.market_cap_history[kCategoryPlayer][kMain] = {10000000.0, 10500000.75, 1e17};
+    g.market_cap_history[kCategoryPlayer][kSecond] = {3000000};
+    g.market_cap_history[kCategorySub][kChain] = {800000.5};
+
+    g.append_log("本社ビルを売却しました。");
+    g.append_log("第二事業株式会社をライバル企業へ売却しました。");
+
+    g.switch_player_company(kSecond);
+    map.assign(std::move(tiles));
+    return g;
+}
+
+void expect_same_saved_state(const GameData& a, const GameData& b) {
+    EXPECT_EQ(a.game_year, b.game_year);
+    EXPECT_EQ(a.game_month, b.game_month);
+    EXPECT_EQ(a.game_mode, b.game_mode);
+    EXPECT_EQ(a.current_player_company_name, b.current_player_company_name);
+    EXPECT_TRUE(a.player_companies == b.player_companies);
+    EXPECT_TRUE(a.sub_companies_data == b.sub_companies_data);
+    EXPECT_TRUE(a.rival_companies == b.rival_companies);
+    EXPECT_TRUE(a.owned_buildings == b.owned_buildings);
+    EXPECT_TRUE(a.restaurant_brands == b.restaurant_brands);
+    EXPECT_TRUE(a.landmark_data == b.landmark_data);
+    EXPECT_EQ(a.research_points, b.research_points);
+    EXPECT_EQ(a.unlocked_techs, b.unlocked_techs);
+    EXPECT_TRUE(a.stock_price_history == b.stock_price_history);
+    EXPECT_TRUE(a.market_cap_history == b.market_cap_history);
+    EXPECT_EQ(a.game_log, b.game_log);
+    EXPECT_TRUE(a.building_data_info == b.building_data_info);
+    EXPECT_EQ(a.player_name, b.player_name);
+    EXPECT_EQ(a.cash, b.cash);
+    EXPECT_EQ(a.stock_price, b.stock_price);
+    EXPECT_EQ(a.total_stocks, b.total_stocks);
+    EXPECT_EQ(a.player_color, b.player_color);
+    EXPECT_TRUE(a.loan_data == b.loan_data);
+}
+
+/// Member names of an object, in file order.
+std::vector<std::string> member_names(const Json& obj) {
+    std::vector<std::string> names;
+    for (auto it = obj.begin(); it != obj.end(); ++it) names.push_back(it.key());
+    return names;
+}
+
+constexpr std::string_view kNewGameFile = R"({
+    "game_year": 1,
+    "game_month": 1,
+    "game_mode": "normal",
+    "current_player_company_name": "プレイヤー株式会社",
+    "player_companies": {
+        "プレイヤー株式会社": {
+            "name": "プレイヤー株式会社",
+            "cash": 10000000,
+            "stock_price": 100.0,
+            "last_stock_price": 100.0,
+            "total_stocks": 100000,
+            "owned_stocks": 100000,
+            "owned_other_stocks": {},
+            "annual_sales": 0,
+            "last_annual_sales": 0,
+            "start_year": 1,
+            "color": "#336699",
+            "is_main": true,
+            "status": "active",
+            "loan_data": {
+                "amount": 0,
+                "due_year": 0
+            },
+            "sales_offices": {},
+            "hq_levels": {
+                "hr": 0,
+                "finance": 0,
+                "legal": 0,
+                "strategy": 0
+            }
+        }
+    },
+    "sub_companies_data": {},
+    "rival_companies": {},
+    "owned_buildings": [],
+    "restaurant_brands": {},
+    "landmark_data": {
+        "国際空港": {
+            "cost": 500000000,
+            "size": [
+                4,
+                4
+            ],
+            "research_required": "global_logistics",
+            "effect_description": "マップ全体の商業施設の売上が15%上昇する。",
+            "is_built": false,
+            "pos": null
+        },
+        "ランドマークタワー": {
+            "cost": 300000000,
+            "size": [
+                2,
+                2
+            ],
+            "research_required": "super_high_rise",
+            "effect_description": "建設地の周辺10マスの住宅家賃収入が20%上昇する。",
+            "is_built": false,
+            "pos": null
+        }
+    },
+    "research_points": 0,
+    "unlocked_techs": [],
+    "stock_price_history": {
+        "player": {
+            "プレイヤー株式会社": [
+                100.0
+            ]
+        },
+        "sub_companies": {},
+        "rival_companies": {}
+    },
+    "market_cap_history": {
+        "player": {
+            "プレイヤー株式会社": [
+                10000000
+            ]
+        },
+        "sub_companies": {},
+        "rival_companies": {}
+    },
+    "game_log": [],
+    "map_data": []
+})";
+
+TEST(SaveFileFormat, NewGameIsWrittenExactlyWithUnescapedJapaneseAndNoTrailingNewline) {
+    EXPECT_EQ(save_to_string(GameData{}, MapGrid{}), kNewGameFile);
+}
+
+TEST(SaveFileFormat, TilesAreWrittenRowByRowWithNullForEmptyTexts) {
+    MapGrid map;
+    std::vector<MapTile> tiles = plain_tiles();
+    tiles[0].level = 2;
+    map.assign(std::move(tiles));
+    const std::string text = save_to_string(GameData{}, map);
+    EXPECT_NE(text.find(R"(    "map_data": [
+        {
+            "x": 0,
+            "y": 0,
+            "map_type": "residential",
+            "population": 1,
+            "owner": "住民",
+            "building_name": "住居",
+            "level": 2,
+            "is_landmark_part": false,
+            "landmark_name": null
+        },
+        {
+            "x": 1,
+            "y": 0,
+            "map_type": "empty",
+            "population": 8,
+            "owner": null,
+            "building_name": "",
+            "level": 1,)"),
+              std::string::npos);
+    const Json doc = Json::parse(text);
+    EXPECT_EQ(doc["map_data"][kMapSize]["x"], 0);
+    EXPECT_EQ(doc["map_data"][kMapSize]["y"], 1);
+}
+
+TEST(SaveFileFormat, ValueFormsOfARichState) {
+    MapGrid map;
+    const GameData g = rich_state(map);
+    const std::string text = save_to_string(g, map);
+    const Json doc = Json::parse(text);
+    const Json& main = doc["player_companies"][std::string(kMain)];
+    EXPECT_TRUE(main["cash"].is_number_float());            // 1234567.891
+    EXPECT_TRUE(main["annual_sales"].is_number_integer());  // 250000
+    EXPECT_TRUE(main["last_annual_sales"].is_number_float());  // 1e17 is past exact whole numbers
+    EXPECT_EQ(main["loan_data"].dump(), R"({"amount":5000000,"due_year":45})");
+    EXPECT_EQ(main["sales_offices"].dump(),
+              R"({"北支店":{"cash":250000,"type":"residential","annual_sales":12345.5,"last_annual_sales":99}})");
+    const Json& chain = doc["sub_companies_data"][std::string(kChain)];
+    EXPECT_EQ(chain["owned_stocks"], Json::object());
+    EXPECT_EQ(chain["ownership"].dump(), R"({"プレイヤー株式会社":0.75,"第二事業株式会社":0.25})");
+    EXPECT_EQ(member_names(chain).back(), "memo");  // an unknown member stays where it was
+    EXPECT_TRUE(doc["sub_companies_data"][std::string(kVenture)]["ownership"][std::string(kMain)].is_number_float());
+    EXPECT_TRUE(doc["player_companies"][std::string(kSecond)]["parent_company"].is_string());
+    EXPECT_TRUE(doc["rival_companies"].begin().value()["ownership"].is_object());
+    EXPECT_EQ(doc["owned_buildings"][1].dump(),
+              R"({"name":"駅前店","internal_name":"コンビニ","owner":"プレイヤー株式会社","type":"commercial","x":2,"y":1,)"
+              R"("level":1,"products_in_stock":4,"branch_name":"北支店"})");
+    EXPECT_FALSE(doc["owned_buildings"][0].contains("branch_name"));
+    EXPECT_EQ(doc["landmark_data"]["国際空港"]["pos"].dump(), "[10,20]");
+    EXPECT_EQ(doc["restaurant_brands"].dump(),
+              R"({"麺処まろう":{"cost":3500000,"type":"commercial"},"喫茶マロウ":{"cost":1250000.5,"type":"commercial"}})");
+    EXPECT_EQ(doc["stock_price_history"]["player"][std::string(kMain)].dump(), "[100.0,101.37,0.01,250.0]");
+    EXPECT_EQ(doc["market_cap_history"]["player"][std::string(kMain)].dump(), "[10000000,10500000.75,1e+17]");
+    EXPECT_EQ(doc["unlocked_techs"].dump(), R"(["global_logistics","high_rise"])");
+}
+
+TEST(SaveFileRoundTrip, RichStateLoadsEqualAndSavesByteIdentical) {
+    MapGrid map;
+    const GameData original = rich_state(map);
+    const std::string first = save_to_string(original, map);
+
+    GameData loaded;
+    MapGrid loaded_map;
+    const LoadResult r = load_from_string(first, loaded, loaded_map);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "読み込み成功");
+    EXPECT_EQ(save_to_string(loaded, loaded_map), first);
+    expect_same_saved_state(original, loaded);
+    EXPECT_TRUE(loaded_map == map);
+    EXPECT_EQ(loaded.player_name, kSecond);  // the mirror is the current company's record
+    EXPECT_EQ(loaded.cash, 3000000);
+    EXPECT_TRUE(loaded.building_data_info.contains("タワーマンション"));
+}
+
+TEST(SaveFileRoundTrip, KeyOrderUnknownMembersAndIntegralFloatsSurvive) {
+    const std::string text = R"({"player_companies": {"A社": {"status": "active", "memo": {"a": [1, 2]},
+        "name": "A社", "total_stocks": 5.0, "cash": 2.5, "start_year": 3}},
+        "current_player_company_name": "A社",
+        "owned_buildings": [{"y": 4, "x": 3, "owner": "A社", "name": "集合住宅", "type": "residential", "color": "red"}]})";
+    GameData g;
+    MapGrid map;
+    ASSERT_TRUE(load_from_string(text, g, map).ok);
+    const CompanyRecord& a = *g.player_companies.find("A社");
+    EXPECT_EQ(a.total_stocks, 5);
+    EXPECT_EQ(a.keys.order(), (std::vector<K>{K::status, K::extra, K::name, K::total_stocks, K::cash, K::start_year}));
+    const Json doc = Json::parse(save_to_string(g, map));
+    const Json& rec = doc["player_companies"]["A社"];
+    EXPECT_EQ(rec.dump(), R"({"status":"active","memo":{"a":[1,2]},"name":"A社","total_stocks":5,"cash":2.5,"start_year":3})");
+    EXPECT_EQ(doc["owned_buildings"][0].dump(),
+              R"({"y":4,"x":3,"owner":"A社","name":"集合住宅","type":"residential","color":"red"})");
+    EXPECT_EQ(g.owned_buildings[0].kind(), "集合住宅");  // internal_name missing reads the name
+}
+
+TEST(SaveFileFormat, SetValuesOfKeysARecordDoesNotCarryAreAppendedInKeyOrder) {
+    GameData g;
+    CompanyRecord r;
+    r.name = "B社";
+    r.status = kActive;
+    r.keys.add({K::status, K::name});
+    r.is_securities = true;
+    r.loan_data = {1000, 12};
+    r.cash = 7;
+    g.rival_companies.set("B社", r);
+    BuildingRecord b;
+    b.name = "小工場";
+    b.keys.add(B::name);
+    b.level = 4;
+    b.branch_name = "南支店";  // not carried: no office runs it
+    g.owned_buildings.push_back(b);
+    const Json doc = Json::parse(save_to_string(g, MapGrid{}));
+    EXPECT_EQ(member_names(doc["rival_companies"]["B社"]),
+              (std::vector<std::string>{"status", "name", "cash", "loan_data", "is_securities"}));
+    EXPECT_EQ(doc["owned_buildings"][0].dump(), R"({"name":"小工場","level":4})");
+}
+
+TEST(SaveFileLoad, MissingMembersReadTheirDefaults) {
+    const std::string text = R"({"player_companies": {"プレイヤー株式会社":
+        {"name": "プレイヤー株式会社", "status": "active", "cash": 5.0}},
+        "unlocked_techs": ["high_rise", "high_rise"],
+        "stock_price_history": {"player": {"プレイヤー株式会社": [100.0]}}})";
+    GameData g;
+    g.game_year = 20;
+    MapGrid map;
+    map.assign(plain_tiles());
+    ASSERT_TRUE(load_from_string(text, g, map).ok);
+    EXPECT_EQ(g.game_year, 1);
+    EXPECT_EQ(g.game_month, 1);
+    EXPECT_EQ(g.game_mode, "normal");
+    EXPECT_TRUE(g.landmark_data == default_landmark_data());
+    EXPECT_EQ(member_names(Json::parse(save_to_string(g, map))["stock_price_history"]),
+              (std::vector<std::string>{"player", "sub_companies", "rival_companies"}));
+    EXPECT_EQ(g.market_cap_history.size(), 3u);
+    EXPECT_TRUE(g.market_cap_history.find(kCategoryRival)->empty());
+    EXPECT_EQ(g.unlocked_techs, std::vector<std::string>{"high_rise"});
+    EXPECT_TRUE(g.building_data_info.contains("タワーマンション"));
+    EXPECT_EQ(g.building_data_info.size(), 14u);
+    EXPECT_EQ(g.cash, 5);
+    EXPECT_EQ(g.player_start_year, 1);
+    EXPECT_FALSE(map.has_tiles());
+    EXPECT_TRUE(g.owned_buildings.empty());
+    EXPECT_NE(save_to_string(g, map).find("\"cash\": 5\n"), std::string::npos);
+}
+
+TEST(SaveFileLoad, TilesInAnyOrderAreStoredRowByRowAndMissingMembersReadDefaults) {
+    MapGrid map;
+    const GameData g = rich_state(map);
+    Json doc = Json::parse(save_to_string(g, map));
+    Json& tiles = doc["map_data"];
+    std::reverse(tiles.begin(), tiles.end());
+    for (Json& t : tiles) {
+        if (t["level"] == 1) t.erase("level");
+        if (t["is_landmark_part"] == false) t.erase("is_landmark_part");
+        if (t["landmark_name"].is_null()) t.erase("landmark_name");
+    }
+    GameData loaded;
+    MapGrid loaded_map;
+    ASSERT_TRUE(load_from_string(doc.dump(), loaded, loaded_map).ok);
+    EXPECT_TRUE(loaded_map == map);
+}
+
+// ---------------------------------------------------------------- refusals
+
+struct Refusal {
+    const char* label;
+    std::function<std::string(const std::string& valid, Json& doc)> make;  // the broken file text
+    const char* reason;  // a piece of the reason the player must see
+};
+
+/// Changes the parsed valid file with `edit` and writes it out again.
+std::function<std::string(const std::string&, Json&)> edit(std::function<void(Json&)> f) {
+    return [f](const std::string&, Json& doc) {
+        f(doc);
+        return doc.dump(4, ' ', false);
+    };
+}
+
+std::function<std::string(const std::string&, Json&)> raw(std::string text) {
+    return [text](const std::string&, Json&) { return text; };
+}
+
+std::string replace_first(std::string s, std::string_view from, std::string_view to) {
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+}
+
+Json& main_rec(Json& d) { return d["player_companies"][std::string(kMain)]; }
+Json& chain_rec(Json& d) { return d["sub_companies_data"][std::string(kChain)]; }
+
+const std::vector<Refusal>& refusals() {
+    static const std::vector<Refusal> cases = {
+        {"empty file", raw(""), "ファイルが空です"},
+        {"blank file", raw(" \n\t"), "ファイルが空です"},
+        {"truncated", [](const std::string& v, Json&) { return v.substr(0, v.size() / 2); }, "途中で切れています"},
+        {"not an object", raw("[1, 2]"), "オブジェクトではありません"},
+        {"bare number", raw("42"), "オブジェクトではありません"},
+        {"trailing text", [](const std::string& v, Json&) { return v + "x"; }, "書式が壊れています"},
+        {"comment", [](const std::string& v, Json&) { return "// save\n" + v; }, "書式が壊れています"},
+        {"NaN literal", raw(R"({"game_year": NaN})"), "書式が壊れています"},
+        {"invalid UTF-8",
+         [](const std::string& v, Json&) {
+             std::string text = v;
+             text[text.find("\"current_player_company_name\": \"") + 32] = '\xFF';  // first byte of the name
+             return text;
+         },
+         "UTF-8"},
+        {"overlong UTF-8", raw("{\"game_mode\": \"\xC0\xAF\"}"), "UTF-8"},
+        {"number overflow",
+         [](const std::string& v, Json&) { return replace_first(v, "\"game_year\": 37", "\"game_year\": 1e400"); },
+         "数値が大きすぎます"},
+        {"duplicate top-level key",
+         [](const std::string& v, Json&) { return replace_first(v, "{", "{\"game_year\": 5,"); }, "「game_year」が 2 回"},
+        {"duplicate key in a record",
+         [](const std::string& v, Json&) {
+             return replace_first(v, "\"cash\": 1234567.891,", "\"cash\": 1234567.891, \"cash\": 1,");
+         },
+         "「cash」が 2 回"},
+        {"game_year text", edit([](Json& d) { d["game_year"] = "37"; }), "game_year が数値ではありません"},
+        {"game_year 0", edit([](Json& d) { d["game_year"] = 0; }), "game_year が範囲外です"},
+        {"game_year fraction", edit([](Json& d) { d["game_year"] = 1.5; }), "game_year が整数ではありません"},
+        {"game_year 1e300", edit([](Json& d) { d["game_year"] = 1e300; }), "game_year が範囲外です"},
+        {"game_month 13", edit([](Json& d) { d["game_month"] = 13; }), "game_month が範囲外です"},
+        {"game_month 0", edit([](Json& d) { d["game_month"] = 0; }), "game_month が範囲外です"},
+        {"game_mode unknown", edit([](Json& d) { d["game_mode"] = "hard"; }), "game_mode が不明なモードです"},
+        {"research_points negative", edit([](Json& d) { d["research_points"] = -1; }), "research_points が範囲外です"},
+        {"current company unknown", edit([](Json& d) { d["current_player_company_name"] = "どこにもない社"; }),
+         "player_companies にありません"},
+        {"current company not text", edit([](Json& d) { d["current_player_company_name"] = 5; }), "文字列ではありません"},
+        {"no player companies", edit([](Json& d) { d.erase("player_companies"); }), "player_companies にありません"},
+        {"player_companies array", edit([](Json& d) { d["player_companies"] = Json::array(); }),
+         "player_companies がオブジェクトではありません"},
+        {"record not an object", edit([](Json& d) { main_rec(d) = 5; }), "「プレイヤー株式会社」がオブジェクトではありません"},
+        {"record name differs", edit([](Json& d) { main_rec(d)["name"] = "別名"; }), "一覧の名前と違います"},
+        {"record without name", edit([](Json& d) { main_rec(d).erase("name"); }), "name がありません"},
+        {"record without status", edit([](Json& d) { main_rec(d).erase("status"); }), "status がありません"},
+        {"cash text", edit([](Json& d) { main_rec(d)["cash"] = "x"; }),
+         "player_companies が壊れています: 「プレイヤー株式会社」の cash が数値ではありません"},
+        {"cash boolean", edit([](Json& d) { main_rec(d)["cash"] = true; }), "cash が数値ではありません"},
+        {"stock_price negative", edit([](Json& d) { main_rec(d)["stock_price"] = -1.0; }), "stock_price が範囲外です"},
+        {"total_stocks negative", edit([](Json& d) { main_rec(d)["total_stocks"] = -1; }), "total_stocks が範囲外です"},
+        {"total_stocks fraction", edit([](Json& d) { main_rec(d)["total_stocks"] = 1.5; }), "total_stocks が整数ではありません"},
+        {"total_stocks 1e300", edit([](Json& d) { main_rec(d)["total_stocks"] = 1e300; }), "total_stocks が範囲外です"},
+        {"total_stocks huge unsigned",
+         edit([](Json& d) { main_rec(d)["total_stocks"] = std::numeric_limits<std::uint64_t>::max(); }),
+         "total_stocks が範囲外です"},
+        {"is_main text", edit([](Json& d) { main_rec(d)["is_main"] = "yes"; }), "is_main が真偽値"},
+        {"is_main number", edit([](Json& d) { main_rec(d)["is_main"] = 1; }), "is_main が真偽値"},
+        {"loan_data number", edit([](Json& d) { main_rec(d)["loan_data"] = 5; }), "loan_data がオブジェクトではありません"},
+        {"loan amount text", edit([](Json& d) { main_rec(d)["loan_data"]["amount"] = "x"; }), "loan_data の amount"},
+        {"loan due_year fraction", edit([](Json& d) { main_rec(d)["loan_data"]["due_year"] = 45.5; }),
+         "loan_data の due_year が整数ではありません"},
+        {"office cash text", edit([](Json& d) { main_rec(d)["sales_offices"]["北支店"]["cash"] = "x"; }),
+         "営業所「北支店」の cash が数値ではありません"},
+        {"office not an object", edit([](Json& d) { main_rec(d)["sales_offices"]["北支店"] = Json::array(); }),
+         "営業所「北支店」がオブジェクトではありません"},
+        {"hq level fraction", edit([](Json& d) { main_rec(d)["hq_levels"]["finance"] = 0.5; }), "hq_levels「finance」"},
+        {"owned_other_stocks negative", edit([](Json& d) { main_rec(d)["owned_other_stocks"][std::string(kSecond)] = -1; }),
+         "owned_other_stocks「第二事業株式会社」が範囲外です"},
+        {"owned_stocks non-empty record", edit([](Json& d) { chain_rec(d)["owned_stocks"] = Json{{"a", 1}}; }),
+         "owned_stocks が整数でも空のオブジェクトでもありません"},
+        {"owned_stocks text", edit([](Json& d) { main_rec(d)["owned_stocks"] = "all"; }), "owned_stocks が数値ではありません"},
+        {"ownership above 1", edit([](Json& d) { chain_rec(d)["ownership"][std::string(kMain)] = 1.5; }),
+         "ownership「プレイヤー株式会社」が範囲外です"},
+        {"ownership negative", edit([](Json& d) { chain_rec(d)["ownership"][std::string(kMain)] = -0.1; }), "が範囲外です"},
+        {"ownership text", edit([](Json& d) { chain_rec(d)["ownership"][std::string(kMain)] = "half"; }), "数値ではありません"},
+        {"ownership array", edit([](Json& d) { chain_rec(d)["ownership"] = Json::array(); }), "ownership がオブジェクトではありません"},
+        {"parent_company number", edit([](Json& d) { chain_rec(d)["parent_company"] = 5; }), "parent_company が文字列でも null でも"},
+        {"sub record name differs", edit([](Json& d) { chain_rec(d)["name"] = std::string(kMain); }), "一覧の名前と違います"},
+        {"company in two maps",
+         edit([](Json& d) { d["rival_companies"][std::string(kMain)] = main_rec(d); }),
+         "player_companies と rival_companies の両方にあります"},
+        {"buildings object", edit([](Json& d) { d["owned_buildings"] = Json::object(); }), "owned_buildings が配列ではありません"},
+        {"building not an object", edit([](Json& d) { d["owned_buildings"][0] = 5; }), "1 番目の建物がオブジェクトではありません"},
+        {"building level 0", edit([](Json& d) { d["owned_buildings"][0]["level"] = 0; }), "1 番目の建物の level が範囲外です"},
+        {"building population negative", edit([](Json& d) { d["owned_buildings"][0]["population"] = -1; }),
+         "population が範囲外です"},
+        {"building x 50", edit([](Json& d) { d["owned_buildings"][1]["x"] = 50; }), "2 番目の建物の x が範囲外です"},
+        {"building x text", edit([](Json& d) { d["owned_buildings"][1]["x"] = "3"; }), "x が数値ではありません"},
+        {"building without owner", edit([](Json& d) { d["owned_buildings"][0].erase("owner"); }), "owner がありません"},
+        {"brand cost text", edit([](Json& d) { d["restaurant_brands"]["麺処まろう"]["cost"] = "x"; }),
+         "restaurant_brands が壊れています: 「麺処まろう」の cost"},
+        {"brand not an object", edit([](Json& d) { d["restaurant_brands"]["麺処まろう"] = 1; }), "オブジェクトではありません"},
+        {"landmark size of three", edit([](Json& d) { d["landmark_data"]["国際空港"]["size"] = {4, 4, 4}; }),
+         "size が 2 つの数の配列ではありません"},
+        {"landmark pos outside", edit([](Json& d) { d["landmark_data"]["国際空港"]["pos"] = {50, 0}; }), "pos が範囲外です"},
+        {"landmark is_built text", edit([](Json& d) { d["landmark_data"]["国際空港"]["is_built"] = "true"; }), "is_built が真偽値"},
+        {"landmark not an object", edit([](Json& d) { d["landmark_data"]["国際空港"] = 5; }), "「国際空港」がオブジェクト"},
+        {"techs text", edit([](Json& d) { d["unlocked_techs"] = "high_rise"; }), "unlocked_techs が配列ではありません"},
+        {"tech number", edit([](Json& d) { d["unlocked_techs"][0] = 1; }), "unlocked_techs が壊れています"},
+        {"history category array", edit([](Json& d) { d["stock_price_history"]["player"] = Json::array(); }),
+         "stock_price_history が壊れています: 「player」がオブジェクトではありません"},
+        {"history value text", edit([](Json& d) { d["market_cap_history"]["player"][std::string(kMain)][1] = "x"; }),
+         "market_cap_history が壊れています"},
+        {"history not an object", edit([](Json& d) { d["market_cap_history"] = 3; }), "market_cap_history がオブジェクト"},
+        {"log entry number", edit([](Json& d) { d["game_log"][0] = 1; }), "game_log が壊れています"},
+        {"map_data object", edit([](Json& d) { d["map_data"] = Json::object(); }), "map_data が配列ではありません"},
+        {"map missing a tile", edit([](Json& d) { d["map_data"].erase(d["map_data"].size() - 1); }), "2499 個"},
+        {"map with a tile twice", edit([](Json& d) { d["map_data"][1] = d["map_data"][0]; }), "(0, 0) のタイルが 2 つ"},
+        {"tile x 50", edit([](Json& d) { d["map_data"][3]["x"] = 50; }), "4 番目のタイルの x が範囲外です"},
+        {"tile y negative", edit([](Json& d) { d["map_data"][3]["y"] = -1; }), "y が範囲外です"},
+        {"tile type unknown", edit([](Json& d) { d["map_data"][3]["map_type"] = "lava"; }), "map_type が不明な種類です"},
+        {"tile population negative", edit([](Json& d) { d["map_data"][3]["population"] = -1; }), "population が範囲外です"},
+        {"tile level 0", edit([](Json& d) { d["map_data"][3]["level"] = 0; }), "level が範囲外です"},
+        {"tile without owner", edit([](Json& d) { d["map_data"][3].erase("owner"); }), "owner がありません"},
+        {"tile building_name null", edit([](Json& d) { d["map_data"][3]["building_name"] = nullptr; }),
+         "building_name が文字列ではありません"},
+        {"tile landmark flag number", edit([](Json& d) { d["map_data"][3]["is_landmark_part"] = 1; }), "真偽値"},
+        {"tile not an object", edit([](Json& d) { d["map_data"][3] = "t"; }), "4 番目のタイルがオブジェクトではありません"},
+    };
+    return cases;
+}
+
+TEST(SaveFileLoad, BrokenFilesAreRefusedWithAReasonAndChangeNothing) {
+    MapGrid valid_map;
+    const std::string valid = save_to_string(rich_state(valid_map), valid_map);
+
+    GameData caller;
+    caller.game_year = 9;
+    Random rng(3);
+    caller.create_rival_company(rng);
+    caller.cash = 4242;  // the mirror, which a save does not hold
+    MapGrid caller_map;
+    caller_map.assign(plain_tiles());
+    const std::string before = save_to_string(caller, caller_map);
+
+    const Json parsed = Json::parse(valid);
+    for (const Refusal& c : refusals()) {
+        SCOPED_TRACE(c.label);
+        Json doc = parsed;
+        const std::string text = c.make(valid, doc);
+        const LoadResult r = load_from_string(text, caller, caller_map);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.rfind("読み込みエラー: ", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_EQ(save_to_string(caller, caller_map), before);
+        EXPECT_EQ(caller.cash, 4242);
+    }
+}
+
+TEST(SaveFileLoad, AbsurdNestingIsRefusedWithoutExhaustingTheStack) {
+    GameData g;
+    MapGrid map;
+    const std::string open(100000, '[');
+    for (const std::string& text :
+         {open, open + std::string(100000, ']'), "{\"game_log\": " + open, "{\"x\": " + std::string(65, '[') + std::string(65, ']') + "}"}) {
+        const LoadResult r = load_from_string(text, g, map);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find("入れ子が深すぎます"), std::string::npos) << r.message;
+    }
+    // Nesting of 64 levels is still read (an unknown top-level member is ignored).
+    const std::string deep = "{\"x\": " + std::string(63, '[') + std::string(63, ']') + "}";
+    EXPECT_NE(load_from_string(deep, g, map).message.find("player_companies にありません"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- files
+
+class SaveFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("mg_save_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void write(const fs::path& p, std::string_view text) {
+        std::ofstream out(p, std::ios::binary);
+        out << text;
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SaveFileOnDisk, SaveReplacesTheFileAndLoadsBack) {
+    const fs::path file = get_save_path(dir_);
+    EXPECT_EQ(file, dir_ / "savegame.json");
+    write(file, "old save");
+    MapGrid map;
+    const GameData g = rich_state(map);
+    const SaveResult s = save_game(g, map, file);
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.message, "保存に成功しました。");
+    EXPECT_EQ(read(file), save_to_string(g, map));
+    EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+
+    GameData loaded;
+    MapGrid loaded_map;
+    const LoadResult r = load_game(file, loaded, loaded_map);
+    ASSERT_TRUE(r.ok) << r.message;
+    expect_same_saved_state(g, loaded);
+    EXPECT_TRUE(loaded_map == map);
+}
+
+TEST_F(SaveFileOnDisk, SaveIntoAFolderThatCannotBeUsedFailsAndKeepsTheOldFile) {
+    const fs::path not_a_folder = dir_ / "savegame.json";
+    write(not_a_folder, "old save");
+    const SaveResult s = save_game(GameData{}, MapGrid{}, not_a_folder / "savegame.json");
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message.rfind("保存エラー: ", 0), 0u) << s.message;
+    EXPECT_EQ(read(not_a_folder), "old save");
+
+    const SaveResult missing = save_game(GameData{}, MapGrid{}, dir_ / "no_such_folder" / "savegame.json");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.message.find("フォルダが見つかりません"), std::string::npos) << missing.message;
+    EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+}
+
+TEST_F(SaveFileOnDisk, FailedReplaceRemovesTheTemporaryFile) {
+    const fs::path target = dir_ / "savegame.json";
+    fs::create_directories(target / "inside");  // a folder where the file should go
+    const SaveResult s = save_game(GameData{}, MapGrid{}, target);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message.rfind("保存エラー: ", 0), 0u) << s.message;
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+}
+
+TEST_F(SaveFileOnDisk, WriteCutShortNeverReplacesTheOldSave) {
+    const fs::path file = dir_ / "savegame.json";
+    write(file, "old save");
+    MapGrid map;
+    const GameData g = rich_state(map);  // far larger than the limit below
+
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult s = save_game(g, map, file);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("ファイルが大きすぎます"), std::string::npos) << s.message;
+    EXPECT_EQ(read(file), "old save");
+    EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+}
+
+TEST_F(SaveFileOnDisk, LoadOfAMissingFileADirectoryOrAFifoChangesNothing) {
+    GameData g;
+    g.game_year = 5;
+    MapGrid map;
+    const std::string before = save_to_string(g, map);
+
+    const LoadResult missing = load_game(dir_ / "savegame.json", g, map);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, "セーブファイルが見つかりません。");
+
+    fs::create_directories(dir_ / "folder");
+    const LoadResult folder = load_game(dir_ / "folder", g, map);
+    EXPECT_FALSE(folder.ok);
+    EXPECT_EQ(folder.message.rfind("読み込みエラー: ", 0), 0u) << folder.message;
+
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const LoadResult pipe = load_game(fifo, g, map);  // returns at once: nobody writes to it
+    EXPECT_FALSE(pipe.ok);
+    EXPECT_EQ(pipe.message.rfind("読み込みエラー: ", 0), 0u) << pipe.message;
+
+    write(dir_ / "truncated.json", save_to_string(GameData{}, MapGrid{}).substr(0, 100));
+    const LoadResult cut = load_game(dir_ / "truncated.json", g, map);
+    EXPECT_EQ(cut.message, "読み込みエラー: ファイルが途中で切れています");
+
+    EXPECT_EQ(save_to_string(g, map), before);
+}
+
+}  // namespace
+}  // namespace mg
