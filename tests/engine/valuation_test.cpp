@@ -481,38 +481,43 @@ TEST(Valuation, LongChainsAndRingsAreValuedWithoutRecursion) {
     EXPECT_DOUBLE_EQ(batch.player_ownership("R10"), std::pow(0.5, 10));
 }
 
-// Every company holds 2 % of every other: the literal walk would never end. The answer must
-// come at once and lie between the company's own value and the sum over all walks.
+// Every company holds the same small stake in every other: the literal walk would never end.
+// The answer must come at once and lie between the sum over chains of at most two companies
+// and the sum over all walks (which may repeat companies).
 TEST(Valuation, DenseMutualHoldingsStayFastAndBounded) {
-    constexpr int kCompanies = 40;
-    constexpr double kStake = 0.02;
-    StateBuilder b("R0", 1e8);
-    for (int i = 1; i < kCompanies; ++i) b.rival(numbered("R", i), 1e8 * (1 + i % 7));
-    for (int held = 0; held < kCompanies; ++held)
-        for (int holder = 0; holder < kCompanies; ++holder)
-            if (holder != held) b.holds(numbered("R", holder), numbered("R", held), kStake);
-    const GameData d = b.build();
+    for (const auto& [companies, stake] : {std::pair{40, 0.02}, std::pair{100, 0.009}}) {
+        SCOPED_TRACE(companies);
+        const auto n = static_cast<std::size_t>(companies);
+        StateBuilder b("R0", 1e8);
+        for (int i = 1; i < companies; ++i) b.rival(numbered("R", i), 1e8 * (1 + i % 7));
+        for (int held = 0; held < companies; ++held)
+            for (int holder = 0; holder < companies; ++holder)
+                if (holder != held) b.holds(numbered("R", holder), numbered("R", held), stake);
+        const GameData d = b.build();
 
-    // Walks may repeat companies, so their sum bounds every simple chain: x = own + F x.
-    std::vector<double> own(kCompanies), walks(kCompanies);
-    for (int i = 0; i < kCompanies; ++i) own[static_cast<std::size_t>(i)] = d.find_company(numbered("R", i))->cash;
-    walks = own;
-    for (int step = 0; step < 2000; ++step) {
-        double total = 0;
-        for (double w : walks) total += w;
-        for (int i = 0; i < kCompanies; ++i)
-            walks[static_cast<std::size_t>(i)] = own[static_cast<std::size_t>(i)] + kStake * (total - walks[static_cast<std::size_t>(i)]);
-    }
+        std::vector<double> own(n);
+        double own_total = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            own[i] = d.find_company(numbered("R", static_cast<int>(i)))->cash;
+            own_total += own[i];
+        }
+        std::vector<double> walks = own;  // x = own + F x
+        for (int step = 0; step < 3000; ++step) {
+            double total = 0;
+            for (double w : walks) total += w;
+            for (std::size_t i = 0; i < n; ++i) walks[i] = own[i] + stake * (total - walks[i]);
+        }
 
-    const auto start = std::chrono::steady_clock::now();
-    GroupValuation batch(d);
-    std::vector<double> fast(kCompanies);
-    for (int i = 0; i < kCompanies; ++i) fast[static_cast<std::size_t>(i)] = batch.assets(numbered("R", i));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0);
-    for (std::size_t i = 0; i < fast.size(); ++i) {
-        EXPECT_GT(fast[i], own[i]);
-        EXPECT_LE(fast[i], walks[i]);
+        const auto start = std::chrono::steady_clock::now();
+        GroupValuation batch(d);
+        std::vector<double> fast(n);
+        for (std::size_t i = 0; i < n; ++i) fast[i] = batch.assets(numbered("R", static_cast<int>(i)));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_GE(fast[i], own[i] + stake * (own_total - own[i])) << i;
+            EXPECT_LE(fast[i], walks[i]) << i;
+        }
     }
 }
 

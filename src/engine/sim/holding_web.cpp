@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace mg {
@@ -130,40 +129,71 @@ void HoldingWeb::ensure(std::uint32_t node) {
 // A bound of |worth| for each member whatever chain leads to it: g_0 is the member's own value
 // plus its holdings outside the group, g_j adds the holdings inside the group valued at
 // g_{j-1}. A chain inside a group of n visits at most n - 1 further members, and g grows with
-// j, so g_{n-1} bounds every chain.
+// j, so g_{n-1} bounds every chain. On a large group that has not settled after kBoundSteps
+// steps, the coarser max(g_0) × (1 + r + … + r^(n-1)) bounds every member instead, r being the
+// largest sum of one member's holdings inside the group.
 void HoldingWeb::prepare(Component& comp) {
+    constexpr std::size_t kBoundSteps = 64;
     const std::size_t n = comp.members.size();
+    const std::uint32_t id = component_[comp.members.front()];
     std::vector<double> own(n);
+    double largest_own = 0, largest_row = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t m = comp.members[i];
         double a = std::fabs(base_[m]);
-        for (const Edge& e : edges_[m])
-            if (component_[e.to] != component_[m]) a += std::fabs(e.weight) * std::fabs(worth_[e.to]);
+        double row = 0;
+        for (const Edge& e : edges_[m]) {
+            if (component_[e.to] != id)
+                a += std::fabs(e.weight) * std::fabs(worth_[e.to]);
+            else
+                row += std::fabs(e.weight);
+        }
         own[i] = a;
+        largest_own = std::max(largest_own, a);
+        largest_row = std::max(largest_row, row);
     }
     std::vector<double> g = own, next(n);
-    for (std::size_t step = 1; step < n; ++step) {
+    bool settled = false;
+    for (std::size_t step = 1; step < n && step <= kBoundSteps; ++step) {
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t m = comp.members[i];
             double a = own[i];
-            for (const Edge& e : edges_[m])
-                if (component_[e.to] == component_[m]) a += std::fabs(e.weight) * g[position_[e.to]];
+            for (const Edge& e : edges_[comp.members[i]])
+                if (component_[e.to] == id) a += std::fabs(e.weight) * g[position_[e.to]];
             next[i] = a;
         }
-        if (next == g) break;
+        if (next == g) {
+            settled = true;
+            break;
+        }
         g.swap(next);
+    }
+    if (!settled && n - 1 > kBoundSteps) {
+        double series = 0, power = 1;
+        for (std::size_t k = 0; k < n && power > 0 && std::isfinite(series); ++k, power *= largest_row) series += power;
+        g.assign(n, largest_own * series);
     }
     for (double& b : g) b *= 1 + 1e-9;  // room for the rounding of the sums above
     comp.bound = std::move(g);
     comp.prepared = true;
 }
 
-// Follows every simple chain from root inside its group. A branch whose weight times the bound
-// of its worth is at most the tolerance is left out. So that a dense web of mutual holders
-// (where the chains grow factorially) never stalls the game, every kWorkChunk chains followed
-// multiply the tolerance by kTightening, and after kMaxChunks chunks no further chain is
-// entered: the answer then stays a close but not exact sum of the largest branches.
+// Values a member of a group of mutual holders by following its simple chains inside the
+// group. In a dense group the chains grow factorially, so that a valuation never stalls the
+// game a walk that looks at more than kWorkBudget holdings is abandoned and started again with
+// a threshold kTightening times coarser, and the last attempt only values the member's direct
+// holdings (their own chains cut short). Each accepted walk has one threshold throughout, so no
+// branch is favoured over its siblings.
 double HoldingWeb::value_in_component(std::uint32_t root) {
+    double tolerance = tolerance_;
+    double worth = 0;
+    for (int attempt = 1;; ++attempt, tolerance *= kTightening)
+        if (walk(root, tolerance, attempt == kMaxAttempts, worth)) return worth;
+}
+
+// One walk from root: a branch whose weight times the bound of its worth is at most the
+// tolerance is left out, except the root's direct holdings, which are always followed. Returns
+// false when the budget ran out (unless direct_only, which needs none).
+bool HoldingWeb::walk(std::uint32_t root, double tolerance, bool direct_only, double& worth) {
     const std::uint32_t id = component_[root];
     const Component& comp = components_[id];
     struct Frame {
@@ -174,9 +204,7 @@ double HoldingWeb::value_in_component(std::uint32_t root) {
     };
     std::vector<Frame> frames;
     frames.reserve(comp.members.size());
-    double tolerance = tolerance_;
     std::uint64_t work = 0;
-    int chunks = 0;
 
     on_path_[root] = 1;
     frames.push_back({root, 0, 1.0, 0.0});
@@ -190,24 +218,27 @@ double HoldingWeb::value_in_component(std::uint32_t root) {
             }
             if (on_path_[e.to]) continue;
             const double weight = f.weight * e.weight;
-            const double reach = std::fabs(weight) * comp.bound[position_[e.to]];
-            if (!(reach > tolerance)) continue;
-            work += edges_[e.to].size() + 1;
-            if (work > kWorkChunk) {
-                work = 0;
-                tolerance = ++chunks >= kMaxChunks ? std::numeric_limits<double>::infinity() : tolerance * kTightening;
-                if (!(reach > tolerance)) continue;
+            if (frames.size() > 1) {
+                if (direct_only || !(std::fabs(weight) * comp.bound[position_[e.to]] > tolerance)) continue;
+                work += edges_[e.to].size() + 1;
+                if (work > kWorkBudget) {
+                    for (const Frame& open : frames) on_path_[open.node] = 0;
+                    return false;
+                }
             }
             on_path_[e.to] = 1;
             frames.push_back({e.to, 0, weight, 0.0});
             continue;
         }
-        const double worth = base_[f.node] + f.held;
+        const double value = base_[f.node] + f.held;
         on_path_[f.node] = 0;
         frames.pop_back();
-        if (frames.empty()) return worth;
+        if (frames.empty()) {
+            worth = value;
+            return true;
+        }
         Frame& parent = frames.back();
-        parent.held += edges_[parent.node][parent.next - 1].weight * worth;
+        parent.held += edges_[parent.node][parent.next - 1].weight * value;
     }
 }
 

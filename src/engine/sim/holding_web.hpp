@@ -11,20 +11,21 @@ namespace mg {
 /// node's worth, where a node already on the chain from the outermost question counts 0.
 /// Both total assets (holder → held) and look-through ownership (held → holder) are this sum.
 ///
-/// Each chain is walked once per strongly connected group of nodes: a node outside the group
-/// of the chain's last node cannot reach the chain, so its worth does not depend on it and is
-/// computed once (in reverse topological order of the groups). Only inside a group of mutual
-/// holders are simple chains followed one by one, and there a branch is dropped when its weight
-/// times a bound of its worth is within the tolerance.
+/// The groups of mutual holders (strongly connected components) are found once. A node in
+/// another group than the chain's last node cannot reach back into the chain, so its worth is
+/// the same on every chain and is computed once, groups in reverse topological order. Only
+/// inside a group are simple chains followed one by one, dropping a branch whose weight times
+/// a bound of its worth is within the tolerance.
 class HoldingWeb {
 public:
     /// Pruning threshold relative to the sum of every node's |base|: far below one yen per 10^12 yen.
     static constexpr double kRelativeTolerance = 1e-17;
-    /// Holdings one valuation looks at before its threshold is raised; see value_in_component().
-    static constexpr std::uint64_t kWorkChunk = 1u << 16;
-    /// Each spent chunk multiplies the threshold by this; after kMaxChunks no chain is followed.
+    /// Holdings one walk inside a group may look at before it starts again with a coarser
+    /// threshold (kTightening times the last); the last of kMaxAttempts walks stops at the
+    /// member's direct holdings. See value_in_component().
+    static constexpr std::uint64_t kWorkBudget = 1u << 16;
     static constexpr double kTightening = 64.0;
-    static constexpr int kMaxChunks = 8;
+    static constexpr int kMaxAttempts = 8;
 
     /// A web of nodes worth base[i] on their own, without holdings yet.
     explicit HoldingWeb(std::vector<double> base);
@@ -55,6 +56,7 @@ private:
     void ensure(std::uint32_t node);
     void prepare(Component& comp);
     double value_in_component(std::uint32_t root);
+    bool walk(std::uint32_t root, double tolerance, bool direct_only, double& worth);
 
     std::vector<double> base_;
     std::vector<std::vector<Edge>> edges_;
