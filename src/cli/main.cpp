@@ -164,23 +164,23 @@ int main(int argc, char** argv) {
     mg::sim::emit(start);
 
     int code = 0;
+    mg::sim::RunOutcome outcome = mg::sim::RunOutcome::finished;
     if (!opt.script.empty()) {
         std::ifstream file;
         std::istream* in = &std::cin;
         if (opt.script != "-") {
             file.open(opt.script);
-            if (!file) {
-                mg::sim::emit_error("スクリプトを開けません: " + opt.script, 0);
-                code = 3;
-            }
             in = &file;
         }
-        if (code == 0 && mg::sim::run_script(game, events, *in) == mg::sim::ScriptOutcome::failed) code = 3;
+        if (!*in) {
+            mg::sim::emit_error("スクリプトを開けません: " + opt.script, 0);
+            outcome = mg::sim::RunOutcome::failed;
+        } else {
+            outcome = mg::sim::run_script(game, events, *in);
+        }
     }
-    if (code == 0 && opt.months > 0) {
-        mg::sim::emit_error("月の経過はまだ使えません。", 0);
-        code = 3;
-    }
+    if (outcome == mg::sim::RunOutcome::finished && opt.months > 0) outcome = mg::sim::run_months(game, events, opt.months);
+    if (outcome == mg::sim::RunOutcome::failed) code = 3;
 
     if (!opt.save_file.empty()) {
         const mg::SaveResult saved = mg::save_game(game.data, game.map, opt.save_file);
@@ -189,6 +189,8 @@ int main(int argc, char** argv) {
             code = 1;
         }
     }
-    emit_end(game, "running");
+    emit_end(game, outcome == mg::sim::RunOutcome::victory  ? "victory"
+                   : outcome == mg::sim::RunOutcome::defeat ? "defeat"
+                                                             : "running");
     return code;
 }

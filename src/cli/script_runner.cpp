@@ -1,16 +1,26 @@
-// Plays a JSON Lines script of player actions against a game.
+// Plays a JSON Lines script of player actions against a game, and lets months pass.
 #include "script_runner.hpp"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
+
+#include "actions/company_switch.hpp"
+#include "market/sales_offices.hpp"
+#include "market/share_purchase.hpp"
+#include "text/number_input.hpp"
 
 namespace mg::sim {
 
 namespace {
 
-/// Every action a script may name; those without a handler yet are refused as not built.
+using Json = nlohmann::json;
+
+/// Every action a script may name; those without a handler are refused as not built yet.
 constexpr std::array<std::string_view, 33> kKnownActions{
     "month",          "switch_company",      "click",           "key",
     "mode",           "build",               "upgrade",         "issue_stock",
@@ -36,6 +46,138 @@ bool blank_or_comment(const std::string& line) {
     return true;
 }
 
+/// A script line that cannot be carried out.
+struct ScriptError {
+    std::string text;
+};
+
+/// What one action line gives the runner to work with.
+struct Context {
+    Game& game;
+    SimEvents& events;
+    const Json& line;
+};
+
+const Json& member(const Context& c, const char* name) {
+    auto it = c.line.find(name);
+    if (it == c.line.end()) throw ScriptError{std::string("\"") + name + "\" がありません。"};
+    return *it;
+}
+
+std::string text_member(const Context& c, const char* name) {
+    const Json& v = member(c, name);
+    if (!v.is_string()) throw ScriptError{std::string("\"") + name + "\" は文字列で指定してください。"};
+    return v.get<std::string>();
+}
+
+std::int64_t whole_member(const Context& c, const char* name, std::optional<std::int64_t> fallback = std::nullopt) {
+    auto it = c.line.find(name);
+    if (it == c.line.end()) {
+        if (fallback) return *fallback;
+        throw ScriptError{std::string("\"") + name + "\" がありません。"};
+    }
+    if (!it->is_number_integer()) throw ScriptError{std::string("\"") + name + "\" は整数で指定してください。"};
+    return it->get<std::int64_t>();
+}
+
+/// A question box's answer: "yes" (the default) or "no".
+bool answer_member(const Context& c) {
+    auto it = c.line.find("answer");
+    if (it == c.line.end()) return true;
+    if (!it->is_string() || (*it != "yes" && *it != "no"))
+        throw ScriptError{"\"answer\" は \"yes\" か \"no\" で指定してください。"};
+    return *it == "yes";
+}
+
+void show_boxes(SimEvents& events, const std::vector<MessageBox>& boxes) {
+    for (const MessageBox& b : boxes) events.box(box_kind_name(b.kind), b.title, b.text);
+}
+
+RunOutcome month_outcome(SimEvents& events, const MonthOutcome& outcome) {
+    if (outcome.box) events.box(box_kind_name(outcome.box->kind), outcome.box->title, outcome.box->text);
+    switch (outcome.kind) {
+        case MonthOutcome::Kind::victory: return RunOutcome::victory;
+        case MonthOutcome::Kind::defeat: return RunOutcome::defeat;
+        case MonthOutcome::Kind::running: break;
+    }
+    return RunOutcome::finished;
+}
+
+RunOutcome do_month(const Context& c) {
+    const std::int64_t n = whole_member(c, "n", 1);
+    if (n < 0) throw ScriptError{"\"n\" は 0 以上の整数で指定してください。"};
+    return run_months(c.game, c.events, n);
+}
+
+RunOutcome do_switch_company(const Context& c) {
+    const std::string name = text_member(c, "name");
+    const auto entries = company_switcher_entries(c.game.data);
+    if (std::find(entries.begin(), entries.end(), name) == entries.end())
+        throw ScriptError{"「" + name + "」は会社の切り替えに表示されていません。"};
+    show_boxes(c.events, pick_company(c.game, name).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_buy_shares(const Context& c) {
+    const std::string target = text_member(c, "target");
+    const std::int64_t count = whole_member(c, "count");
+    if (count < 0) throw ScriptError{"\"count\" は 0 以上の整数で指定してください。"};
+    execute_player_stock_purchase(c.game, target, count);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_create_sales_office(const Context& c) {
+    const SalesOfficeQuote quote = quote_sales_office(c.game);
+    if (!quote.can_open) {
+        show_boxes(c.events, quote.boxes);
+        return RunOutcome::finished;
+    }
+    const std::string name = text_member(c, "name");
+    const std::string type = text_member(c, "type");
+    if (type != "residential" && type != "ind_comm" && type != "dining")
+        throw ScriptError{"\"type\" は residential, ind_comm, dining のいずれかです。"};
+    const Json& cash = member(c, "cash");
+    std::int64_t amount = 0;
+    if (cash.is_number_integer()) {
+        amount = std::clamp(cash.get<std::int64_t>(), quote.slider_min, std::max(quote.slider_min, quote.slider_max));
+    } else if (cash.is_string()) {
+        amount = sales_office_amount_from_text(cash.get<std::string>(), quote.slider_max, quote.slider_start);
+    } else {
+        throw ScriptError{"\"cash\" は整数か文字列で指定してください。"};
+    }
+    show_boxes(c.events, create_sales_office(c.game, name, type, static_cast<double>(amount)).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_integrate_sales_office(const Context& c) {
+    const auto offices = integrable_sales_offices(c.game);
+    if (offices.empty()) {
+        show_boxes(c.events, {no_integrable_office_box()});
+        return RunOutcome::finished;
+    }
+    const std::string name = text_member(c, "name");
+    if (std::find(offices.begin(), offices.end(), name) == offices.end())
+        throw ScriptError{"営業所「" + name + "」は選択肢にありません。"};
+    const bool yes = answer_member(c);
+    const MessageBox question = integrate_sales_office_question(c.game, name);
+    c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
+    show_boxes(c.events, integrate_sales_office(c.game, name, yes).boxes);
+    return RunOutcome::finished;
+}
+
+using Handler = RunOutcome (*)(const Context&);
+
+const std::unordered_map<std::string_view, Handler>& handlers() {
+    static const std::unordered_map<std::string_view, Handler> table{
+        {"month", do_month},
+        {"switch_company", do_switch_company},
+        {"buy_shares", do_buy_shares},
+        {"create_sales_office", do_create_sales_office},
+        {"integrate_sales_office", do_integrate_sales_office},
+    };
+    return table;
+}
+
 }  // namespace
 
 void emit_error(const std::string& text, std::size_t line) {
@@ -46,31 +188,51 @@ void emit_error(const std::string& text, std::size_t line) {
     emit(e);
 }
 
-ScriptOutcome run_script(Game& /*game*/, SimEvents& /*events*/, std::istream& script) {
+RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        const MonthOutcome outcome = pass_month(game);
+        const RunOutcome result = month_outcome(events, outcome);
+        events.month(game.data.game_year, game.data.game_month);
+        if (result != RunOutcome::finished) return result;
+    }
+    return RunOutcome::finished;
+}
+
+RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
     std::string line;
     std::size_t number = 0;
     while (std::getline(script, line)) {
         ++number;
         if (blank_or_comment(line)) continue;
-        nlohmann::json action = nlohmann::json::parse(line, nullptr, false);
+        const Json action = Json::parse(line, nullptr, false);
         if (action.is_discarded() || !action.is_object()) {
             emit_error("スクリプトの行がJSONオブジェクトではありません。", number);
-            return ScriptOutcome::failed;
+            return RunOutcome::failed;
         }
         auto it = action.find("do");
         if (it == action.end() || !it->is_string()) {
             emit_error("スクリプトの行に \"do\" がありません。", number);
-            return ScriptOutcome::failed;
+            return RunOutcome::failed;
         }
         const std::string name = it->get<std::string>();
         if (!known_action(name)) {
             emit_error("不明な操作です: " + name, number);
-            return ScriptOutcome::failed;
+            return RunOutcome::failed;
         }
-        emit_error("この操作はまだ使えません: " + name, number);
-        return ScriptOutcome::failed;
+        const auto handler = handlers().find(name);
+        if (handler == handlers().end()) {
+            emit_error("この操作はまだ使えません: " + name, number);
+            return RunOutcome::failed;
+        }
+        try {
+            const RunOutcome outcome = handler->second(Context{game, events, action});
+            if (outcome != RunOutcome::finished) return outcome;
+        } catch (const ScriptError& e) {
+            emit_error(name + ": " + e.text, number);
+            return RunOutcome::failed;
+        }
     }
-    return ScriptOutcome::finished;
+    return RunOutcome::finished;
 }
 
 }  // namespace mg::sim

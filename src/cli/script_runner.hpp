@@ -1,20 +1,25 @@
-// Plays a JSON Lines script of player actions against a game.
+// Plays a JSON Lines script of player actions against a game, and lets months pass.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
 #include "game.hpp"
+#include "sim/monthly_turn.hpp"
 #include "sim_events.hpp"
 
 namespace mg::sim {
 
-/// How a script ended.
-enum class ScriptOutcome { finished, failed, game_over };
+/// How a script or a run of months ended.
+enum class RunOutcome { finished, failed, victory, defeat };
 
 /// Runs every action of the script in order; stops at the first line that cannot be carried
 /// out (after printing its error event) or when the game ends.
-ScriptOutcome run_script(Game& game, SimEvents& events, std::istream& script);
+RunOutcome run_script(Game& game, SimEvents& events, std::istream& script);
+
+/// Lets n months pass, printing each month's events; stops when the game ends.
+RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n);
 
 /// Prints an error event, with the script line when there is one (line 0 means none).
 void emit_error(const std::string& text, std::size_t line);

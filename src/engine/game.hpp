@@ -21,6 +21,8 @@ public:
     Random rng;
     /// The current company's profit of the last month, as the panel shows it (not saved).
     SalesBreakdown last_month_sales;
+    /// True while a monthly turn runs, so that no second turn starts inside it.
+    bool turn_running = false;
 
     /// Where reports go; nothing listens unless a front end sets a sink.
     GameEvents& events() { return events_ ? *events_ : null_events_; }

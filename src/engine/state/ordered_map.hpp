@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,12 @@
 #include <vector>
 
 namespace mg {
+
+/// Hashes any string form alike, so lookups by string_view need no temporary string.
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
 
 /// Map from name to value that iterates in insertion order (the order the save file keeps).
 template <class V>
@@ -25,20 +32,20 @@ public:
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
 
-    bool contains(std::string_view key) const { return index_.find(std::string(key)) != index_.end(); }
+    bool contains(std::string_view key) const { return index_.find(key) != index_.end(); }
 
     V* find(std::string_view key) {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         return it == index_.end() ? nullptr : &items_[it->second].second;
     }
     const V* find(std::string_view key) const {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         return it == index_.end() ? nullptr : &items_[it->second].second;
     }
 
     /// The value under key, appended at the end with a default value when missing.
     V& operator[](std::string_view key) {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         if (it != index_.end()) return items_[it->second].second;
         index_.emplace(std::string(key), items_.size());
         items_.emplace_back(std::string(key), V{});
@@ -54,7 +61,7 @@ public:
 
     /// Removes key; the order of the others is kept. Returns whether it was there.
     bool erase(std::string_view key) {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         if (it == index_.end()) return false;
         std::size_t pos = it->second;
         index_.erase(it);
@@ -85,7 +92,7 @@ public:
 
 private:
     std::vector<value_type> items_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> index_;
 };
 
 }  // namespace mg

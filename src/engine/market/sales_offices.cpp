@@ -1,0 +1,244 @@
+// Sales offices: opening and integrating them, and their yearly construction.
+#include "market/sales_offices.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "map/tile_look.hpp"
+#include "text/format.hpp"
+#include "text/number_input.hpp"
+
+namespace mg {
+
+namespace {
+
+constexpr double kMinimumOfficeCashToBuild = 50000;
+constexpr double kTowerMansionCashThreshold = 500000000;
+constexpr double kLargeIndCommCashThreshold = 10000000;
+constexpr std::int64_t kSliderStart = 1000000;
+
+CompanyRecord* current_company(GameData& data) { return data.player_companies.find(data.current_player_company_name); }
+const CompanyRecord* current_company(const GameData& data) {
+    return data.player_companies.find(data.current_player_company_name);
+}
+
+bool researched(const GameData& data, std::string_view tech) {
+    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), tech) != data.unlocked_techs.end();
+}
+
+// The names an office considers, from its speciality and cash.
+std::vector<std::string> candidate_names(const GameData& data, const SalesOfficeRecord& office) {
+    std::vector<std::string> names;
+    if (office.type == "residential") {
+        names = {"集合住宅", "アパート", "マンション"};
+        if (office.cash > kTowerMansionCashThreshold && researched(data, "high_rise")) names.emplace_back("タワーマンション");
+    } else if (office.type == "ind_comm") {
+        names = {"コンビニ", "スーパー", "小工場", "中工場"};
+        if (office.cash > kLargeIndCommCashThreshold) {
+            names.emplace_back("モール");
+            names.emplace_back("大工場");
+            names.emplace_back("商業ビル");
+        }
+    } else if (office.type == "dining") {
+        for (const auto& brand : data.restaurant_brands) names.push_back(brand.first);
+    }
+    return names;
+}
+
+// An affordable building with what its catalogue or brand entry says about it.
+struct OfficeCandidate {
+    std::string name;
+    std::string type;
+    std::int64_t population = 0;
+};
+
+std::vector<OfficeCandidate> affordable_candidates(const GameData& data, const SalesOfficeRecord& office) {
+    std::vector<OfficeCandidate> out;
+    for (std::string& name : candidate_names(data, office)) {
+        if (const BuildingInfo* info = data.building_data_info.find(name)) {
+            if (info->cost <= office.cash) out.push_back({std::move(name), info->type, info->population});
+        } else if (const BrandRecord* brand = data.restaurant_brands.find(name)) {
+            if (brand->cost <= office.cash) out.push_back({std::move(name), brand->type, 0});
+        }
+    }
+    return out;
+}
+
+// Erects the chosen building for an office on an empty tile and books its price.
+void erect_office_building(Game& game, const std::string& company, const std::string& office_name,
+                           SalesOfficeRecord& office, const OfficeCandidate& chosen, MapTile& tile) {
+    office.cash -= game.data.get_building_value(chosen.name);
+
+    BuildingRecord b;
+    b.name = chosen.name;
+    b.internal_name = chosen.name;
+    b.owner = company;
+    b.branch_name = office_name;
+    b.type = chosen.type;
+    b.x = tile.x;
+    b.y = tile.y;
+    b.level = 1;
+    using K = BuildingKey;
+    b.keys.add({K::name, K::internal_name, K::owner, K::branch_name, K::type, K::x, K::y, K::level});
+    if (chosen.type == "commercial") {
+        b.products_in_stock = 0;
+        b.keys.add(K::products_in_stock);
+    } else if (chosen.type == "residential") {
+        b.population = chosen.population;
+        b.keys.add(K::population);
+    }
+    game.data.owned_buildings.push_back(std::move(b));
+
+    tile.map_type = TileType::owned;
+    tile.owner = company;
+    tile.building_name = chosen.name;
+    update_style(game, tile.x, tile.y);
+
+    game.events().status("営業所「" + office_name + "」が「" + chosen.name + "」を建設しました。(残高: " +
+                         format_yen(office.cash) + ")");
+}
+
+}  // namespace
+
+SalesOfficeQuote quote_sales_office(const Game& game) {
+    SalesOfficeQuote quote;
+    const CompanyRecord* rec = current_company(game.data);
+    const double cash = rec ? rec->cash : game.data.cash;
+    quote.funds = static_cast<std::int64_t>(cash);
+    if (cash < static_cast<double>(kSalesOfficeMinimumFunds)) {
+        quote.boxes.push_back({BoxKind::warning, "資金不足",
+                               "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"});
+        return quote;
+    }
+    quote.can_open = true;
+    quote.slider_max = std::min(quote.funds, kSalesOfficeMaximumFunds);
+    quote.slider_start = std::min(kSliderStart, quote.slider_max);
+    return quote;
+}
+
+std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t slider_max, std::int64_t slider_value) {
+    std::string digits(text);
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    const NumberParse parsed = parse_whole_number(digits);
+    if (!parsed.ok) return slider_value;
+    std::int64_t value = parsed.value;
+    if (value < kSalesOfficeMinimumFunds) value = kSalesOfficeMinimumFunds;
+    if (value > slider_max) value = slider_max;
+    return value;
+}
+
+ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash) {
+    GameData& data = game.data;
+    CompanyRecord* rec = current_company(data);
+    if (!rec) return {};
+    if (rec->sales_offices.contains(name))
+        return ActionResult::box(BoxKind::warning, "エラー", "同名の営業所が既に存在します。");
+    if (rec->cash < cash) return ActionResult::box(BoxKind::warning, "資金不足", "本社の資金が不足しています。");
+
+    rec->cash -= cash;
+    rec->keys.add(CompanyKey::cash);
+    SalesOfficeRecord office;
+    office.cash = cash;
+    office.type = std::string(type);
+    office.annual_sales = 0;
+    office.last_annual_sales = 0;
+    office.keys.add({OfficeKey::cash, OfficeKey::type, OfficeKey::annual_sales, OfficeKey::last_annual_sales});
+    rec->sales_offices.set(name, std::move(office));
+    rec->keys.add(CompanyKey::sales_offices);
+    data.sync_current_company_data();
+
+    game.events().panel_changed();
+    game.events().status("営業所「" + std::string(name) + "」を設立し、運営資金として" + format_yen(cash) +
+                         "を振り込みました。");
+    ActionResult result;
+    result.changed = true;
+    return result;
+}
+
+std::vector<std::string> integrable_sales_offices(const Game& game) {
+    std::vector<std::string> names;
+    if (const CompanyRecord* rec = current_company(game.data))
+        for (const auto& office : rec->sales_offices) names.push_back(office.first);
+    return names;
+}
+
+MessageBox no_integrable_office_box() { return {BoxKind::information, "情報", "統合可能な営業所がありません。"}; }
+
+MessageBox integrate_sales_office_question(const Game& game, std::string_view name) {
+    double cash = 0;
+    if (const CompanyRecord* rec = current_company(game.data))
+        if (const SalesOfficeRecord* office = rec->sales_offices.find(name)) cash = office->cash;
+    return {BoxKind::question, "確認",
+            "営業所「" + std::string(name) + "」を本社に統合しますか？\n\n・現金 " + format_yen(cash) +
+                " は本社が回収します。\n・所有建物はすべて本社の直轄になります。\n・営業所は廃止されます。"};
+}
+
+ActionResult integrate_sales_office(Game& game, std::string_view name, bool answer_yes) {
+    GameData& data = game.data;
+    CompanyRecord* rec = current_company(data);
+    if (!rec || rec->sales_offices.empty()) {
+        ActionResult result;
+        result.boxes.push_back(no_integrable_office_box());
+        return result;
+    }
+    const SalesOfficeRecord* office = rec->sales_offices.find(name);
+    if (!office || !answer_yes) return {};
+
+    const double office_cash = office->cash;
+    rec->cash += office_cash;
+    rec->keys.add(CompanyKey::cash);
+
+    std::int64_t count = 0;
+    for (BuildingRecord& b : data.owned_buildings) {
+        if (b.owner != data.current_player_company_name || !b.keys.has(BuildingKey::branch_name) || b.branch_name != name)
+            continue;
+        b.branch_name.clear();
+        b.keys.remove(BuildingKey::branch_name);
+        ++count;
+        update_style(game, static_cast<int>(b.x), static_cast<int>(b.y));
+    }
+
+    const std::string office_name(name);
+    rec->sales_offices.erase(office_name);
+    data.sync_current_company_data();
+
+    game.events().panel_changed();
+    game.events().status("営業所「" + office_name + "」を統合しました。(回収: " + format_yen(office_cash) +
+                         ", 建物: " + std::to_string(count) + "棟)");
+    ActionResult result;
+    result.changed = true;
+    return result;
+}
+
+std::vector<std::string> affordable_office_buildings(const GameData& data, const SalesOfficeRecord& office) {
+    std::vector<std::string> names;
+    for (OfficeCandidate& c : affordable_candidates(data, office)) names.push_back(std::move(c.name));
+    return names;
+}
+
+void process_sales_office_ai(Game& game) {
+    GameData& data = game.data;
+    CompanyRecord* rec = current_company(data);
+    if (!rec) return;
+
+    std::vector<MapTile*> empty_tiles;
+    for (MapTile& tile : game.map.tiles())
+        if (tile.map_type == TileType::empty) empty_tiles.push_back(&tile);
+    if (empty_tiles.empty()) return;
+
+    const std::string company = data.current_player_company_name;
+    for (auto& [office_name, office] : rec->sales_offices) {
+        if (office.cash < kMinimumOfficeCashToBuild) continue;
+        const std::vector<OfficeCandidate> affordable = affordable_candidates(data, office);
+        if (affordable.empty()) continue;
+        // Every empty tile has been taken by an earlier office this year.
+        if (empty_tiles.empty()) break;
+        const OfficeCandidate& chosen = affordable[game.rng.choice(affordable.size())];
+        const std::size_t pick = game.rng.choice(empty_tiles.size());
+        MapTile& tile = *empty_tiles[pick];
+        empty_tiles.erase(empty_tiles.begin() + static_cast<std::ptrdiff_t>(pick));
+        erect_office_building(game, company, office_name, office, chosen, tile);
+    }
+}
+
+}  // namespace mg
