@@ -121,10 +121,16 @@ void close_sales_year(CompanyRecord& rec, double sales, double tax) {
     rec.keys.add({CompanyKey::last_annual_sales, CompanyKey::annual_sales, CompanyKey::cash});
 }
 
-void tax_directly_run_companies(Game& game) {
+// Taxes and dividends move only cash, so the buildings are valued once for the whole loop while
+// each company's total assets are still taken at the moment it is handled.
+double assets_now(const GameData& data, const BuildingTotals& buildings, std::string_view name) {
+    return GroupValuation(data, &buildings).assets(name);
+}
+
+void tax_directly_run_companies(Game& game, const BuildingTotals& buildings) {
     GameData& data = game.data;
     for (const std::string& name : names_of(data.player_companies)) {
-        const double assets = get_company_assets(data, name);
+        const double assets = assets_now(data, buildings, name);
         CompanyRecord& rec = *data.player_companies.find(name);
         double taxable = assets;
         for (const auto& [office_name, office] : rec.sales_offices) {
@@ -142,10 +148,10 @@ void tax_directly_run_companies(Game& game) {
     }
 }
 
-void tax_held_companies(GameData& data, OrderedMap<CompanyRecord>& companies) {
+void tax_held_companies(GameData& data, const BuildingTotals& buildings, OrderedMap<CompanyRecord>& companies) {
     for (const std::string& name : names_of(companies)) {
         if (!companies.find(name)->active()) continue;
-        const double assets = get_company_assets(data, name);
+        const double assets = assets_now(data, buildings, name);
         CompanyRecord& rec = *companies.find(name);
         const double sales = rec.annual_sales;
         close_sales_year(rec, sales, kAssetTaxRate * assets + kSalesTaxRate * sales);
@@ -179,14 +185,16 @@ void declare_bankruptcies(Game& game) {
 
 void process_annual_finances(Game& game) {
     settle_sales_offices(game);
-    tax_directly_run_companies(game);
-    tax_held_companies(game.data, game.data.sub_companies_data);
-    tax_held_companies(game.data, game.data.rival_companies);
+    const BuildingTotals buildings(game.data);
+    tax_directly_run_companies(game, buildings);
+    tax_held_companies(game.data, buildings, game.data.sub_companies_data);
+    tax_held_companies(game.data, buildings, game.data.rival_companies);
     declare_bankruptcies(game);
 }
 
 void process_dividends(Game& game) {
     GameData& data = game.data;
+    const BuildingTotals buildings(data);
     OrderedMap<double> owed;
     for (OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
         const bool directly_run = family == &data.player_companies;
@@ -195,7 +203,7 @@ void process_dividends(Game& game) {
             if (directly_run ? payer.name.empty() : !payer.active()) continue;
             const double sales = payer.last_annual_sales;
             if (!(sales > 0) || payer.total_stocks <= 0) continue;
-            const double profit = sales - kDividendAssetCharge * get_company_assets(data, name);
+            const double profit = sales - kDividendAssetCharge * assets_now(data, buildings, name);
             if (!(profit > 0)) continue;
 
             CompanyRecord& rec = *family->find(name);

@@ -8,7 +8,23 @@
 
 namespace mg {
 
-GroupValuation::GroupValuation(const GameData& data) : data_(data) {
+BuildingTotals::BuildingTotals(const GameData& data) {
+    std::unordered_map<std::string_view, double> kind_value;
+    for (const BuildingRecord& b : data.owned_buildings) {
+        auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
+        if (fresh) kind->second = data.get_building_value(b.kind());
+        auto it = totals_.find(b.owner);
+        if (it == totals_.end()) it = totals_.emplace(b.owner, 0.0).first;
+        it->second += kind->second * static_cast<double>(b.level);
+    }
+}
+
+double BuildingTotals::of(std::string_view owner) const {
+    auto it = totals_.find(owner);
+    return it == totals_.end() ? 0.0 : it->second;
+}
+
+GroupValuation::GroupValuation(const GameData& data, const BuildingTotals* buildings) : data_(data), buildings_(buildings) {
     for (const OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
         const bool directly_run = family == &data.player_companies;
         for (const auto& [name, rec] : *family) {
@@ -27,12 +43,16 @@ void GroupValuation::build_assets_web() {
     const std::size_t n = records_.size();
     std::vector<double> buildings(n, 0.0);
     std::unordered_map<std::string_view, double> kind_value;
-    for (const BuildingRecord& b : data_.owned_buildings) {
-        auto owner = ids_.find(b.owner);
-        if (owner == ids_.end() || !record(owner->second)->active()) continue;
-        auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
-        if (fresh) kind->second = data_.get_building_value(b.kind());
-        buildings[owner->second] += kind->second * static_cast<double>(b.level);
+    if (buildings_) {
+        for (const auto& [name, id] : ids_) buildings[id] = buildings_->of(name);
+    } else {
+        for (const BuildingRecord& b : data_.owned_buildings) {
+            auto owner = ids_.find(b.owner);
+            if (owner == ids_.end() || !record(owner->second)->active()) continue;
+            auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
+            if (fresh) kind->second = data_.get_building_value(b.kind());
+            buildings[owner->second] += kind->second * static_cast<double>(b.level);
+        }
     }
     std::vector<double> base(n, 0.0);
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -33,11 +35,24 @@ void update_company_parent(GameData& data, std::string_view name);
 /// syncs the mirror after it.
 void revalue_stock_prices(GameData& data);
 
+/// Every owner's buildings valued (value × level, in construction order). It stays right while
+/// no building is built, removed, upgraded or changes hands, so a loop that only moves cash
+/// (taxes, dividends) values the buildings once.
+class BuildingTotals {
+public:
+    explicit BuildingTotals(const GameData& data);
+    /// The summed value of the owner's buildings (0 without any).
+    double of(std::string_view owner) const;
+
+private:
+    std::unordered_map<std::string, double, StringHash, std::equal_to<>> totals_;
+};
+
 /// The same answers for many questions on one unchanged state: the holding webs are built once
 /// and every company is valued once. The state must not change while this object is used.
 class GroupValuation {
 public:
-    explicit GroupValuation(const GameData& data);
+    explicit GroupValuation(const GameData& data, const BuildingTotals* buildings = nullptr);
     ~GroupValuation();
     GroupValuation(const GroupValuation&) = delete;
     GroupValuation& operator=(const GroupValuation&) = delete;
@@ -55,6 +70,7 @@ private:
     void build_ownership_web();
 
     const GameData& data_;
+    const BuildingTotals* buildings_;
     std::vector<const CompanyRecord*> records_;  // one per name, combined order, first map wins
     std::vector<bool> directly_run_;
     std::unordered_map<std::string_view, std::uint32_t> ids_;
