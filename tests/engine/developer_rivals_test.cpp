@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "market/developer_rivals.hpp"
+#include "map_fixture.hpp"
 #include "state_builder.hpp"
 
 namespace mg {
@@ -29,35 +30,11 @@ struct RedrawLog final : GameEvents {
 
 // A map of houses with the given tiles left empty.
 void give_map(Game& game, const std::vector<std::pair<int, int>>& empty) {
-    std::vector<MapTile> tiles;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            MapTile t;
-            t.x = x;
-            t.y = y;
-            t.map_type = TileType::residential;
-            t.owner = "住民";
-            t.building_name = "住居";
-            tiles.push_back(t);
-        }
-    }
-    game.map.assign(std::move(tiles));
-    for (const auto& [x, y] : empty) {
-        MapTile& t = *game.map.at(x, y);
-        t.map_type = TileType::empty;
-        t.owner.clear();
-        t.building_name.clear();
-    }
+    test::fill_map(game, TileType::residential);
+    test::clear_tiles(game, empty);
 }
 
-void give_empty_map(Game& game) {
-    give_map(game, {});
-    for (MapTile& t : game.map.tiles()) {
-        t.map_type = TileType::empty;
-        t.owner.clear();
-        t.building_name.clear();
-    }
-}
+void give_empty_map(Game& game) { test::fill_map(game); }
 
 StateBuilder& real_estate(StateBuilder& builder, std::string_view name, double cash) {
     builder.sub(name, cash);

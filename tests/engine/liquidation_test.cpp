@@ -11,6 +11,7 @@
 
 #include "recording_events.hpp"
 #include "sim/liquidation.hpp"
+#include "map_fixture.hpp"
 #include "state_builder.hpp"
 
 namespace mg {
@@ -24,22 +25,8 @@ constexpr double kYen = 1e-6;
 
 // An empty map on which every building of the state stands on its own owned tile.
 void lay_map(Game& game) {
-    std::vector<MapTile> tiles;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            MapTile t;
-            t.x = x;
-            t.y = y;
-            tiles.push_back(t);
-        }
-    }
-    game.map.assign(std::move(tiles));
-    for (const BuildingRecord& b : game.data.owned_buildings) {
-        MapTile* t = game.map.at(static_cast<int>(b.x), static_cast<int>(b.y));
-        t->map_type = TileType::owned;
-        t->owner = b.owner;
-        t->building_name = b.name;
-    }
+    test::fill_map(game);
+    test::stand_buildings(game);
 }
 
 bool is_empty_land(const Game& game, std::int64_t x, std::int64_t y) {

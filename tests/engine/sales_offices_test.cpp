@@ -9,6 +9,7 @@
 
 #include "market/sales_offices.hpp"
 #include "recording_events.hpp"
+#include "map_fixture.hpp"
 #include "state_builder.hpp"
 
 namespace mg {
@@ -21,26 +22,8 @@ constexpr std::string_view kMain = "本社商事";
 
 // A full map of natural houses with the given tiles left empty.
 void houses_with_gaps(Game& game, const std::vector<std::pair<int, int>>& gaps) {
-    std::vector<MapTile> tiles;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            MapTile t;
-            t.x = x;
-            t.y = y;
-            t.map_type = TileType::residential;
-            t.owner = "住民";
-            t.building_name = "住居";
-            t.population = 3;
-            tiles.push_back(t);
-        }
-    }
-    game.map.assign(std::move(tiles));
-    for (auto [x, y] : gaps) {
-        MapTile* t = game.map.at(x, y);
-        t->map_type = TileType::empty;
-        t->owner.clear();
-        t->building_name.clear();
-    }
+    test::fill_map(game, TileType::residential, 3);
+    test::clear_tiles(game, gaps);
 }
 
 // The next draw of a generator, to tell whether a step drew anything.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/sales.hpp"
+#include "map_fixture.hpp"
 #include "state_builder.hpp"
 
 namespace mg {
@@ -14,18 +15,7 @@ using test::StateBuilder;
 
 constexpr std::string_view kMain = kDefaultCompanyName;
 
-void give_empty_map(Game& game) {
-    std::vector<MapTile> tiles;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            MapTile t;
-            t.x = x;
-            t.y = y;
-            tiles.push_back(t);
-        }
-    }
-    game.map.assign(std::move(tiles));
-}
+void give_empty_map(Game& game) { test::fill_map(game); }
 
 void put_house(Game& game, int x, int y, std::int64_t population, std::int64_t level = 1) {
     MapTile& t = *game.map.at(x, y);
