@@ -166,6 +166,36 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
     EXPECT_EQ(piped.code, 3);
 }
 
+TEST_F(SimTest, MonthsAreReproducibleAndReported) {
+    write("s.jsonl", "{\"do\": \"month\", \"n\": 2}\n");
+    const SimRun a = sim("--mode oligopoly --seed 5 --script s.jsonl --months 130 --save a.json");
+    const SimRun b = sim("--mode oligopoly --seed 5 --script s.jsonl --months 130 --save b.json");
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(read_file(dir / "a.json"), read_file(dir / "b.json"));
+    const auto events = a.events();
+    int months = 0;
+    for (const auto& e : events)
+        if (e["event"] == "month") ++months;
+    EXPECT_EQ(months, 132);
+    EXPECT_EQ(events.back()["year"], 12);
+    EXPECT_EQ(events.back()["month"], 1);
+    // The first December's closing status comes before the month event of January, year 2.
+    bool closing_seen = false;
+    for (const auto& e : events) {
+        if (e["event"] == "status" && e["text"] == "1年の決算処理を実行中...") closing_seen = true;
+        if (e["event"] == "month" && e["year"] == 2) {
+            EXPECT_TRUE(closing_seen);
+            break;
+        }
+    }
+    // A loaded game goes on exactly as the one that was saved.
+    const SimRun c = sim("--load a.json --seed 9 --months 12 --save c.json --quiet");
+    const SimRun d = sim("--load a.json --seed 9 --months 12 --save d.json --quiet");
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(read_file(dir / "c.json"), read_file(dir / "d.json"));
+}
+
 TEST_F(SimTest, QuietPrintsOnlyStartAndEnd) {
     const SimRun r = sim("--seed 3 --quiet");
     ASSERT_EQ(r.code, 0);
