@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -10,8 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "actions/company_switch.hpp"
+#include "build/construction.hpp"
+#include "build/map_modes.hpp"
+#include "map/map_grid.hpp"
 #include "market/sales_offices.hpp"
 #include "market/share_purchase.hpp"
+#include "state/save_file.hpp"
 #include "text/number_input.hpp"
 
 namespace mg::sim {
@@ -51,11 +56,21 @@ struct ScriptError {
     std::string text;
 };
 
+/// What lasts from one action line to the next, as the gameplay screen keeps it.
+struct Session {
+    /// Each brand button's own selection record; its outlet count is not reset by a new click.
+    std::unordered_map<std::string, BuildSelection> brand_buttons;
+    /// The brand button whose record the current build mode counts on (empty: none, as after a
+    /// catalogue button or a brand's own entry right after its creation).
+    std::string active_brand_button;
+};
+
 /// What one action line gives the runner to work with.
 struct Context {
     Game& game;
     SimEvents& events;
     const Json& line;
+    Session& session;
 };
 
 const Json& member(const Context& c, const char* name) {
@@ -165,6 +180,102 @@ RunOutcome do_integrate_sales_office(const Context& c) {
     return RunOutcome::finished;
 }
 
+/// A map coordinate of the script: a whole number on the map.
+int coordinate_member(const Context& c, const char* name) {
+    const std::int64_t v = whole_member(c, name);
+    if (v < 0 || v >= kMapSize)
+        throw ScriptError{std::string("\"") + name + "\" は 0 から " + std::to_string(kMapSize - 1) + " の整数で指定してください。"};
+    return static_cast<int>(v);
+}
+
+/// Clicks a tile in the current mode; in upgrade mode the question box comes first.
+void click_tile(const Context& c, int x, int y) {
+    Game& game = c.game;
+    const bool yes = answer_member(c);
+    if (game.modes.current_mode == "upgrade") {
+        const UpgradeQuote quote = quote_upgrade(game, x, y);
+        if (quote.question)
+            c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
+    }
+    const bool counts_for_button = game.modes.current_mode == "build" && game.modes.selected_building_info &&
+                                   game.modes.selected_building_info->is_brand &&
+                                   game.modes.selected_building_info->name == c.session.active_brand_button;
+    const ActionResult result = on_tile_clicked(game, x, y, yes);
+    if (counts_for_button && result.changed) c.session.brand_buttons[c.session.active_brand_button].built_count += 1;
+    show_boxes(c.events, result.boxes);
+}
+
+RunOutcome do_click(const Context& c) {
+    const int x = coordinate_member(c, "x");
+    const int y = coordinate_member(c, "y");
+    click_tile(c, x, y);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_key(const Context& c) {
+    const std::string key = text_member(c, "key");
+    GameKey k;
+    if (key == "Escape") k = GameKey::escape;
+    else if (key == "Return") k = GameKey::enter;
+    else if (key == "Z") k = GameKey::zoom_in;
+    else if (key == "X") k = GameKey::zoom_out;
+    else throw ScriptError{"\"key\" は Escape, Return, Z, X のいずれかです。"};
+    show_boxes(c.events, on_key(c.game, k).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_mode(const Context& c) {
+    const std::string mode = text_member(c, "mode");
+    if (mode != "transfer" && mode != "acquire" && mode != "rename" && mode != "delete" && mode != "expand" &&
+        mode != "upgrade")
+        throw ScriptError{"\"mode\" は transfer, acquire, rename, delete, expand, upgrade のいずれかです。"};
+    set_mode(c.game, mode);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_build(const Context& c) {
+    const std::string name = text_member(c, "building");
+    const bool has_x = c.line.contains("x"), has_y = c.line.contains("y");
+    if (has_x != has_y) throw ScriptError{"\"x\" と \"y\" は両方指定してください。"};
+    const int x = has_x ? coordinate_member(c, "x") : 0;
+    const int y = has_y ? coordinate_member(c, "y") : 0;
+    if (has_x) answer_member(c);
+    if (std::optional<BuildSelection> row = catalogue_selection(c.game, name)) {
+        c.session.active_brand_button.clear();
+        set_mode(c.game, "build", std::move(row));
+    } else if (std::optional<BuildSelection> brand = brand_selection(c.game, name)) {
+        const BuildSelection& button = c.session.brand_buttons.try_emplace(name, *brand).first->second;
+        c.session.active_brand_button = name;
+        set_mode(c.game, "build", button);
+    } else {
+        throw ScriptError{"「" + name + "」の建設ボタンはありません。"};
+    }
+    if (has_x) click_tile(c, x, y);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_upgrade(const Context& c) {
+    const int x = coordinate_member(c, "x");
+    const int y = coordinate_member(c, "y");
+    answer_member(c);
+    if (c.game.modes.current_mode != "upgrade") set_mode(c.game, "upgrade");
+    click_tile(c, x, y);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_save(const Context& c) {
+    const std::string file = text_member(c, "file");
+    const SaveResult saved = save_game(c.game.data, c.game.map, file);
+    if (saved.ok) {
+        c.game.events().status(saved.message);
+        c.events.box(box_kind_name(BoxKind::information), "セーブ", saved.message);
+    } else {
+        std::cerr << saved.detail << '\n';
+        c.events.box(box_kind_name(BoxKind::warning), "セーブ失敗", saved.message);
+    }
+    return RunOutcome::finished;
+}
+
 using Handler = RunOutcome (*)(const Context&);
 
 const std::unordered_map<std::string_view, Handler>& handlers() {
@@ -174,6 +285,12 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"buy_shares", do_buy_shares},
         {"create_sales_office", do_create_sales_office},
         {"integrate_sales_office", do_integrate_sales_office},
+        {"click", do_click},
+        {"key", do_key},
+        {"mode", do_mode},
+        {"build", do_build},
+        {"upgrade", do_upgrade},
+        {"save", do_save},
     };
     return table;
 }
@@ -201,6 +318,7 @@ RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n) {
 RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
     std::string line;
     std::size_t number = 0;
+    Session session;
     while (std::getline(script, line)) {
         ++number;
         if (blank_or_comment(line)) continue;
@@ -225,7 +343,7 @@ RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
             return RunOutcome::failed;
         }
         try {
-            const RunOutcome outcome = handler->second(Context{game, events, action});
+            const RunOutcome outcome = handler->second(Context{game, events, action, session});
             if (outcome != RunOutcome::finished) return outcome;
         } catch (const ScriptError& e) {
             emit_error(name + ": " + e.text, number);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "build/map_modes.hpp"
 #include "events.hpp"
 #include "map/map_grid.hpp"
 #include "random.hpp"
@@ -21,6 +22,10 @@ public:
     Random rng;
     /// The current company's profit of the last month, as the panel shows it (not saved).
     SalesBreakdown last_month_sales;
+    /// The map's interaction mode and its selections (not saved; a new or loaded game has none).
+    MapModeState modes;
+    /// The map's zoom factor (not saved; 1.0 for a new or loaded game).
+    double scale = 1.0;
     /// True while a monthly turn runs, so that no second turn starts inside it.
     bool turn_running = false;
 

@@ -1,4 +1,5 @@
 // Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
+#include "map/tile_look.hpp"
 #include "state/save_file.hpp"
 
 #include <sys/resource.h>
@@ -216,6 +217,7 @@ GameData rich_state(MapGrid& map) {
 
     g.switch_player_company(kSecond);
     map.assign(std::move(tiles));
+    settle_all_tiles(g, map);  // the map as a running game keeps it
     return g;
 }
 

@@ -116,17 +116,21 @@ std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map) {
     return looks;
 }
 
-void update_all_tile_colors(Game& game) {
+void settle_all_tiles(const GameData& data, MapGrid& map) {
     std::unordered_map<int, const BuildingRecord*> first_at;
-    for (const BuildingRecord& b : game.data.owned_buildings) {
+    for (const BuildingRecord& b : data.owned_buildings) {
         if (b.x < 0 || b.y < 0 || b.x >= kMapSize || b.y >= kMapSize) continue;
         first_at.emplace(static_cast<int>(b.y * kMapSize + b.x), &b);
     }
-    for (MapTile& tile : game.map.tiles()) {
+    for (MapTile& tile : map.tiles()) {
         auto it = first_at.find(tile.y * kMapSize + tile.x);
         apply_branch(tile, it == first_at.end() ? nullptr : it->second);
         settle_residents(tile);
     }
+}
+
+void update_all_tile_colors(Game& game) {
+    settle_all_tiles(game.data, game.map);
     game.events().tiles_changed();
 }
 

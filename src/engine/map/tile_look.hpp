@@ -39,6 +39,9 @@ std::string get_tooltip(const MapTile& tile);
 /// The looks of every tile, row by row, valuing group membership once for the whole map.
 std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map);
 
+/// Settles the derived fields of every tile (as a rebuilt map does).
+void settle_all_tiles(const GameData& data, MapGrid& map);
+
 /// Settles every tile's derived fields and asks the view to redraw all of them.
 void update_all_tile_colors(Game& game);
 

@@ -1,6 +1,8 @@
 // Writing the game into its save file and reading it back with every member checked.
 #include "state/save_file.hpp"
 
+#include "map/tile_look.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -820,6 +822,7 @@ LoadResult load_text(std::string_view text, GameData& data, MapGrid& map, std::s
         GameData fresh;
         MapGrid fresh_map;
         read_game(root, fresh, fresh_map);
+        settle_all_tiles(fresh, fresh_map);  // as a rebuilt map: office names and residents' tiles
         data = std::move(fresh);
         map = std::move(fresh_map);
         return {true, std::string(kLoadSucceeded), {}};

@@ -1,0 +1,150 @@
+// Erecting buildings for the current company and raising their level.
+#include "build/construction.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "build/map_modes.hpp"
+#include "map/tile_look.hpp"
+#include "text/format.hpp"
+
+namespace mg {
+
+namespace {
+
+constexpr std::string_view kOwnBuildingsOnly = "自社物件のみアップグレード可能です。";
+
+std::string cash_short_text(double price) { return "現金が不足しています。必要額: " + format_yen(price); }
+
+// The record of the building standing on (x, y): the first one at those coordinates.
+template <class Data>
+auto* first_building_at(Data& data, int x, int y) {
+    auto& list = data.owned_buildings;
+    auto it = std::find_if(list.begin(), list.end(), [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void handle_build_mode(Game& game, int x, int y) {
+    MapTile* tile = game.map.at(x, y);
+    if (!tile || !game.modes.selected_building_info) return;
+    GameData& data = game.data;
+    const BuildSelection& sel = *game.modes.selected_building_info;
+
+    const double multiplier = tile->map_type == TileType::residential ? 10 : 1;
+    const double price = sel.cost * multiplier;
+
+    if (sel.limit > 0) {
+        const auto count = std::count_if(data.owned_buildings.begin(), data.owned_buildings.end(),
+                                         [&](const BuildingRecord& b) { return b.owner == data.player_name && b.name == sel.name; });
+        if (count >= sel.limit) {
+            game.events().status("「" + sel.name + "」は1社につき" + std::to_string(sel.limit) + "棟までしか建設できません。");
+            return;
+        }
+    }
+    if (tile->map_type != TileType::empty && tile->map_type != TileType::residential) return;
+    if (data.cash < price) {
+        game.events().status(cash_short_text(price));
+        return;
+    }
+
+    data.cash -= price;
+    if (tile->map_type == TileType::residential) {
+        std::erase_if(data.owned_buildings, [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
+    }
+
+    BuildingRecord b;
+    b.name = sel.name;
+    b.internal_name = sel.name;
+    b.owner = data.player_name;
+    b.type = sel.type;
+    b.x = x;
+    b.y = y;
+    b.level = 1;
+    using K = BuildingKey;
+    b.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level});
+    if (sel.type == "commercial") {
+        b.products_in_stock = 0;
+        b.keys.add(K::products_in_stock);
+    }
+    if (sel.type == "residential") {
+        b.population = sel.population;
+        b.keys.add(K::population);
+    }
+    data.owned_buildings.push_back(std::move(b));
+
+    tile->map_type = TileType::owned;
+    tile->owner = data.player_name;
+    tile->building_name = sel.name;
+    tile->level = 1;
+
+    data.update_company_data_storage();
+    update_style(game, x, y);
+    game.events().panel_changed();
+
+    BuildSelection& counted = *game.modes.selected_building_info;
+    if (counted.is_brand) {
+        counted.built_count += 1;
+        if (counted.built_count >= 5) cleanup_current_mode(game);
+    }
+}
+
+UpgradeQuote quote_upgrade(const Game& game, int x, int y) {
+    UpgradeQuote q;
+    const MapTile* tile = game.map.at(x, y);
+    if (!tile) return q;
+    const GameData& data = game.data;
+    if (tile->map_type != TileType::owned || tile->owner != data.player_name) {
+        q.refusal = std::string(kOwnBuildingsOnly);
+        return q;
+    }
+    const BuildingRecord* record = first_building_at(data, x, y);
+    const double value = record ? data.get_building_value(record->kind()) : 0;
+    q.price = value * static_cast<double>(tile->level) * 0.5;
+    q.next_level = tile->level + 1;
+    q.affordable = data.cash >= q.price;
+    if (q.affordable) {
+        q.question = MessageBox{BoxKind::question, "アップグレード確認",
+                                "「" + tile->building_name + "」をレベル" + std::to_string(q.next_level) +
+                                    "にアップグレードしますか？\nコスト: " + format_yen(q.price)};
+    }
+    return q;
+}
+
+ActionResult handle_upgrade_mode(Game& game, int x, int y, bool answer_yes) {
+    MapTile* tile = game.map.at(x, y);
+    if (!tile) return {};
+    const UpgradeQuote q = quote_upgrade(game, x, y);
+    if (q.refusal) {
+        game.events().status(*q.refusal);
+        return {};
+    }
+    if (!q.affordable) {
+        cleanup_current_mode(game);
+        game.events().status(cash_short_text(q.price));
+        return {};
+    }
+    if (!answer_yes) {
+        cleanup_current_mode(game);
+        return {};
+    }
+
+    GameData& data = game.data;
+    data.cash -= q.price;
+    data.update_company_data_storage();
+    tile->level += 1;
+    if (BuildingRecord* record = first_building_at(data, x, y)) {
+        record->level = tile->level;
+        record->keys.add(BuildingKey::level);
+    }
+    update_style(game, x, y);
+    game.events().panel_changed();
+    cleanup_current_mode(game);
+    game.events().status("「" + tile->building_name + "」をレベル" + std::to_string(tile->level) + "にアップグレードしました。");
+    ActionResult result;
+    result.changed = true;
+    return result;
+}
+
+}  // namespace mg

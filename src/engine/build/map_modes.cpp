@@ -1,0 +1,211 @@
+// The map's interaction modes: entering and leaving them, tile clicks and keys.
+#include "build/map_modes.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "build/construction.hpp"
+#include "game.hpp"
+#include "map/tile_look.hpp"
+#include "map/zoom.hpp"
+#include "sim/valuation.hpp"
+
+namespace mg {
+
+namespace {
+
+constexpr std::string_view kNoMessage = "メッセージ: なし";
+constexpr std::string_view kNotYetAvailable = "この機能はまだ使えません。";
+
+using TileList = std::vector<std::pair<int, int>>;
+using SelectionFlag = bool MapTile::*;
+
+// Clears the flag of every listed tile that exists, redraws it and empties the list.
+void discard_selection(Game& game, TileList& list, SelectionFlag flag) {
+    for (auto [x, y] : list) {
+        if (MapTile* tile = game.map.at(x, y)) {
+            tile->*flag = false;
+            update_style(game, x, y);
+        }
+    }
+    list.clear();
+}
+
+// Selects an unselected tile (appended to the list) or deselects a selected one.
+void toggle_selection(Game& game, MapTile& tile, TileList& list, SelectionFlag flag) {
+    const std::pair<int, int> at{tile.x, tile.y};
+    if (!(tile.*flag)) {
+        tile.*flag = true;
+        list.push_back(at);
+    } else {
+        tile.*flag = false;
+        list.erase(std::remove(list.begin(), list.end(), at), list.end());
+    }
+    update_style(game, tile.x, tile.y);
+}
+
+// A tile of the current company's own buildings.
+bool own_building(const Game& game, const MapTile& tile) {
+    return tile.map_type == TileType::owned && tile.owner == game.data.player_name;
+}
+
+void handle_transfer_selection(Game& game, MapTile& tile) {
+    if (own_building(game, tile))
+        toggle_selection(game, tile, game.modes.selected_tiles_for_transfer, &MapTile::is_selected_for_transfer);
+}
+
+void handle_acquire_selection(Game& game, MapTile& tile) {
+    if (tile.map_type == TileType::owned && tile.owner != game.data.player_name &&
+        !is_player_group_company(game.data, tile.owner)) {
+        toggle_selection(game, tile, game.modes.selected_tiles_for_acquisition, &MapTile::is_selected_for_acquisition);
+    } else {
+        game.events().status("ライバル企業の建物を選択してください。");
+    }
+}
+
+void handle_rename_selection(Game& game, MapTile& tile) {
+    if (own_building(game, tile))
+        toggle_selection(game, tile, game.modes.selected_tiles_for_rename, &MapTile::is_selected_for_rename);
+}
+
+void handle_delete_selection(Game& game, MapTile& tile) {
+    if (own_building(game, tile))
+        toggle_selection(game, tile, game.modes.selected_tiles_for_transfer, &MapTile::is_selected_for_transfer);
+}
+
+// The status text on entering a mode (the first of two for a landmark).
+std::string entry_text(const Game& game, std::string_view mode, const std::optional<BuildSelection>& info) {
+    const std::string name = info ? info->name : std::string();
+    if (mode == "build") return "建設モード: " + name + " を選択中。(ESCでキャンセル)";
+    if (mode == "build_landmark") {
+        std::pair<std::int64_t, std::int64_t> size{1, 1};
+        if (const LandmarkInfo* landmark = game.data.landmark_data.find(name)) size = landmark->size;
+        return name + " (" + std::to_string(size.first) + "x" + std::to_string(size.second) +
+               ") の建設場所を選択... (ESCでキャンセル)";
+    }
+    if (mode == "transfer") return "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)";
+    if (mode == "acquire") return "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)";
+    if (mode == "rename") return "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)";
+    if (mode == "delete") return "建物削除モード: 削除する建物を選択。(ESCでキャンセル)";
+    if (mode == "expand") return "増築モード: 建物をクリック。(ESCでキャンセル)";
+    if (mode == "upgrade") return "アップグレードモード: 建物をクリック。(ESCでキャンセル)";
+    return {};
+}
+
+}  // namespace
+
+std::optional<BuildSelection> catalogue_selection(const Game& game, std::string_view name) {
+    const BuildingInfo* info = game.data.building_data_info.find(name);
+    if (!info) return std::nullopt;
+    BuildSelection s;
+    s.name = std::string(name);
+    s.cost = info->cost;
+    s.type = info->type;
+    s.population = info->population;
+    s.limit = info->limit;
+    return s;
+}
+
+std::optional<BuildSelection> brand_selection(const Game& game, std::string_view name) {
+    const BrandRecord* brand = game.data.restaurant_brands.find(name);
+    if (!brand) return std::nullopt;
+    BuildSelection s;
+    s.name = std::string(name);
+    s.cost = brand->cost;
+    s.type = "commercial";
+    s.is_brand = true;
+    return s;
+}
+
+std::string_view mode_button_label(const MapModeState& modes, ModeButton button) {
+    const std::string& mode = modes.current_mode;
+    switch (button) {
+        case ModeButton::transfer: return mode == "transfer" ? "譲渡を実行(Enter)" : "事業譲渡 (個別選択)";
+        case ModeButton::acquire: return mode == "acquire" ? "買収を実行(Enter)" : "店舗買収";
+        case ModeButton::rename: return mode == "rename" ? "名前変更を実行(Enter)" : "建物名変更";
+        case ModeButton::remove: return mode == "delete" ? "削除を実行(Enter)" : "建物削除";
+    }
+    return {};
+}
+
+void set_mode(Game& game, std::string_view mode, std::optional<BuildSelection> building_info) {
+    if (mode == game.modes.current_mode && mode != "build" && mode != "build_landmark") {
+        cleanup_current_mode(game);
+        return;
+    }
+    cleanup_current_mode(game);
+    game.modes.current_mode = std::string(mode);
+    game.modes.selected_building_info = std::move(building_info);
+    const std::optional<BuildSelection>& info = game.modes.selected_building_info;
+    if (const std::string text = entry_text(game, mode, info); !text.empty()) game.events().status(text);
+    if (mode == "build_landmark")
+        game.events().status("ランドマーク建設モード: " + (info ? info->name : std::string()) +
+                             " を建設する場所を選んでください。");
+}
+
+void cleanup_current_mode(Game& game) {
+    MapModeState& m = game.modes;
+    if (m.current_mode == "transfer" || m.current_mode == "delete")
+        discard_selection(game, m.selected_tiles_for_transfer, &MapTile::is_selected_for_transfer);
+    else if (m.current_mode == "acquire")
+        discard_selection(game, m.selected_tiles_for_acquisition, &MapTile::is_selected_for_acquisition);
+    else if (m.current_mode == "rename")
+        discard_selection(game, m.selected_tiles_for_rename, &MapTile::is_selected_for_rename);
+    m.current_mode.clear();
+    m.selected_building_info.reset();
+    game.events().status(kNoMessage);
+}
+
+ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
+    MapTile* tile = game.map.at(x, y);
+    if (!tile) return {};
+    const std::string mode = game.modes.current_mode;
+    ActionResult result;
+    if (mode == "build") {
+        const bool was_built_on = tile->map_type == TileType::owned;
+        handle_build_mode(game, x, y);
+        result.changed = !was_built_on && tile->map_type == TileType::owned;
+    } else if (mode == "build_landmark") {
+        game.events().status(kNotYetAvailable);
+    } else if (mode == "transfer") {
+        handle_transfer_selection(game, *tile);
+    } else if (mode == "acquire") {
+        handle_acquire_selection(game, *tile);
+    } else if (mode == "rename") {
+        handle_rename_selection(game, *tile);
+    } else if (mode == "delete") {
+        handle_delete_selection(game, *tile);
+    } else if (mode == "upgrade") {
+        result = handle_upgrade_mode(game, x, y, answer_yes);
+    } else {
+        game.events().status(get_tooltip(*tile));
+    }
+    return result;
+}
+
+ActionResult on_key(Game& game, GameKey key) {
+    const MapModeState& m = game.modes;
+    switch (key) {
+        case GameKey::escape:
+            cleanup_current_mode(game);
+            break;
+        case GameKey::enter: {
+            const bool ready = (m.current_mode == "transfer" && !m.selected_tiles_for_transfer.empty()) ||
+                               (m.current_mode == "acquire" && !m.selected_tiles_for_acquisition.empty()) ||
+                               (m.current_mode == "rename" && !m.selected_tiles_for_rename.empty()) ||
+                               (m.current_mode == "delete" && !m.selected_tiles_for_transfer.empty());
+            if (ready) game.events().status(kNotYetAvailable);
+            break;
+        }
+        case GameKey::zoom_in:
+        case GameKey::zoom_out: {
+            const double before = game.scale;
+            game.scale = key == GameKey::zoom_in ? zoom_in(game.scale) : zoom_out(game.scale);
+            if (game.scale != before) game.events().tiles_changed();
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace mg

@@ -1,0 +1,375 @@
+// Map modes: entering and leaving them, button labels, selections, keys and plain tile clicks.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "build/map_modes.hpp"
+#include "map/tile_look.hpp"
+#include "map/zoom.hpp"
+#include "recording_events.hpp"
+#include "state_builder.hpp"
+
+namespace mg {
+namespace {
+
+using test::RecordingEvents;
+using test::StateBuilder;
+using Tiles = std::vector<std::pair<int, int>>;
+
+constexpr std::string_view kMain = "本社商事";
+constexpr std::string_view kNone = "メッセージ: なし";
+
+// A game on an all-empty map: the main company with buildings at (0,0), (1,0), (2,0); a rival's
+// shop at (3,0); a shop of a subsidiary of the main company at (4,0); natural houses at (0,1).
+class MapModes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StateBuilder b(kMain, 10000000);
+        b.sub("本社不動産", 1000000, kMain)
+            .holds(kMain, "本社不動産", 1.0)
+            .rival("(株)サカキ", 5000000)
+            .building(kMain, "アパート", 1, 0, 0)
+            .building(kMain, "コンビニ", 1, 1, 0)
+            .building(kMain, "小工場", 3, 2, 0)
+            .building("(株)サカキ", "スーパー", 1, 3, 0)
+            .building("本社不動産", "コンビニ", 1, 4, 0);
+        game = b.game();
+        std::vector<MapTile> tiles;
+        for (int y = 0; y < kMapSize; ++y)
+            for (int x = 0; x < kMapSize; ++x) {
+            MapTile t;
+            t.x = x;
+            t.y = y;
+            tiles.push_back(std::move(t));
+        }
+        game.map.assign(std::move(tiles));
+        for (const BuildingRecord& r : game.data.owned_buildings) {
+            MapTile* t = game.map.at(static_cast<int>(r.x), static_cast<int>(r.y));
+            t->map_type = TileType::owned;
+            t->owner = r.owner;
+            t->building_name = r.name;
+            t->level = r.level;
+        }
+        MapTile* house = game.map.at(0, 1);
+        house->map_type = TileType::residential;
+        house->owner = "住民";
+        house->building_name = "住居";
+        house->population = 6;
+        game.set_events(&events);
+    }
+
+    MapTile& tile(int x, int y) { return *game.map.at(x, y); }
+    void click(int x, int y) { on_tile_clicked(game, x, y); }
+    void clear_events() { events = RecordingEvents{}; }
+
+    Game game;
+    RecordingEvents events;
+};
+
+// ---- Entering and leaving
+
+TEST_F(MapModes, EnteringAModeLeavesTheOldOneFirstThenWritesItsEntryText) {
+    struct Case {
+        std::string mode;
+        std::optional<BuildSelection> info;
+        std::vector<std::string> statuses;
+    };
+    BuildSelection landmark;
+    landmark.name = "国際空港";
+    const std::vector<Case> cases = {
+        {"build", catalogue_selection(game, "アパート"), {"メッセージ: なし", "建設モード: アパート を選択中。(ESCでキャンセル)"}},
+        {"build_landmark", landmark,
+         {"メッセージ: なし", "国際空港 (4x4) の建設場所を選択... (ESCでキャンセル)",
+          "ランドマーク建設モード: 国際空港 を建設する場所を選んでください。"}},
+        {"transfer", std::nullopt, {"メッセージ: なし", "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)"}},
+        {"acquire", std::nullopt, {"メッセージ: なし", "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)"}},
+        {"rename", std::nullopt, {"メッセージ: なし", "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)"}},
+        {"delete", std::nullopt, {"メッセージ: なし", "建物削除モード: 削除する建物を選択。(ESCでキャンセル)"}},
+        {"expand", std::nullopt, {"メッセージ: なし", "増築モード: 建物をクリック。(ESCでキャンセル)"}},
+        {"upgrade", std::nullopt, {"メッセージ: なし", "アップグレードモード: 建物をクリック。(ESCでキャンセル)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        set_mode(game, c.mode == "upgrade" ? "expand" : "upgrade");  // every entry starts from another mode
+        clear_events();
+        set_mode(game, c.mode, c.info);
+        EXPECT_EQ(events.statuses, c.statuses);
+        EXPECT_EQ(game.modes.current_mode, c.mode);
+        EXPECT_EQ(game.modes.selected_building_info.has_value(), c.info.has_value());
+    }
+}
+
+TEST_F(MapModes, TheSameButtonAgainLeavesItsModeButBuildIsEnteredAgain) {
+    for (const char* mode : {"transfer", "acquire", "rename", "delete", "expand", "upgrade"}) {
+        SCOPED_TRACE(mode);
+        set_mode(game, mode);
+        clear_events();
+        set_mode(game, mode);
+        EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
+        EXPECT_EQ(game.modes.current_mode, "");
+    }
+
+    set_mode(game, "build", catalogue_selection(game, "アパート"));
+    set_mode(game, "build", catalogue_selection(game, "コンビニ"));
+    EXPECT_EQ(game.modes.selected_building_info->name, "コンビニ");
+    clear_events();
+    set_mode(game, "build", catalogue_selection(game, "コンビニ"));
+    EXPECT_EQ(game.modes.current_mode, "build");
+    EXPECT_EQ(events.statuses,
+              (std::vector<std::string>{std::string(kNone), "建設モード: コンビニ を選択中。(ESCでキャンセル)"}));
+}
+
+TEST_F(MapModes, ButtonLabelsShowTheExecuteTextOnlyWhileTheirModeIsActive) {
+    const std::vector<std::pair<ModeButton, std::pair<std::string, std::string>>> buttons = {
+        {ModeButton::transfer, {"事業譲渡 (個別選択)", "譲渡を実行(Enter)"}},
+        {ModeButton::acquire, {"店舗買収", "買収を実行(Enter)"}},
+        {ModeButton::rename, {"建物名変更", "名前変更を実行(Enter)"}},
+        {ModeButton::remove, {"建物削除", "削除を実行(Enter)"}},
+    };
+    const std::vector<std::string> modes = {"", "transfer", "acquire", "rename", "delete", "upgrade"};
+    for (const std::string& mode : modes) {
+        MapModeState state;
+        state.current_mode = mode;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(mode + " / button " + std::to_string(i));
+            const bool active = modes[i + 1] == mode;
+            const auto& [button, texts] = buttons[i];
+            EXPECT_EQ(mode_button_label(state, button), active ? texts.second : texts.first);
+        }
+    }
+}
+
+// ---- Selections
+
+TEST_F(MapModes, TransferSelectsOwnBuildingsInClickOrderAndToggles) {
+    set_mode(game, "transfer");
+    clear_events();
+    click(2, 0);
+    click(0, 0);
+    click(1, 0);
+    EXPECT_EQ(game.modes.selected_tiles_for_transfer, (Tiles{{2, 0}, {0, 0}, {1, 0}}));
+    click(0, 0);
+    EXPECT_EQ(game.modes.selected_tiles_for_transfer, (Tiles{{2, 0}, {1, 0}}));
+    EXPECT_FALSE(tile(0, 0).is_selected_for_transfer);
+    EXPECT_TRUE(tile(2, 0).is_selected_for_transfer);
+    EXPECT_EQ(tile_look(game.data, tile(2, 0), nullptr).selection_border, "yellow");
+    EXPECT_EQ(events.trace, std::vector<std::string>(4, "tile"));  // each toggle redraws its tile
+
+    // A rival's shop, a subsidiary's shop, natural houses and empty land are ignored silently.
+    clear_events();
+    for (auto [x, y] : Tiles{{3, 0}, {4, 0}, {0, 1}, {9, 9}}) click(x, y);
+    EXPECT_TRUE(events.trace.empty());
+    EXPECT_EQ(game.modes.selected_tiles_for_transfer.size(), 2u);
+}
+
+TEST_F(MapModes, RenameAndDeleteAcceptOnlyOwnBuildings) {
+    set_mode(game, "rename");
+    for (auto [x, y] : Tiles{{1, 0}, {3, 0}, {0, 1}, {0, 0}}) click(x, y);
+    EXPECT_EQ(game.modes.selected_tiles_for_rename, (Tiles{{1, 0}, {0, 0}}));
+    EXPECT_TRUE(tile(1, 0).is_selected_for_rename);
+
+    set_mode(game, "delete");
+    EXPECT_TRUE(game.modes.selected_tiles_for_rename.empty());
+    EXPECT_FALSE(tile(1, 0).is_selected_for_rename);
+    for (auto [x, y] : Tiles{{4, 0}, {2, 0}}) click(x, y);
+    EXPECT_EQ(game.modes.selected_tiles_for_transfer, (Tiles{{2, 0}}));
+    EXPECT_TRUE(tile(2, 0).is_selected_for_transfer);
+}
+
+TEST_F(MapModes, AcquireTakesOnlyBuildingsOutsideTheGroup) {
+    set_mode(game, "acquire");
+    clear_events();
+    click(3, 0);
+    EXPECT_EQ(game.modes.selected_tiles_for_acquisition, (Tiles{{3, 0}}));
+    EXPECT_TRUE(tile(3, 0).is_selected_for_acquisition);
+    EXPECT_TRUE(events.statuses.empty());
+
+    for (auto [x, y] : Tiles{{0, 0}, {4, 0}, {0, 1}, {9, 9}}) {
+        SCOPED_TRACE(x);
+        clear_events();
+        click(x, y);
+        EXPECT_EQ(events.statuses, std::vector<std::string>{"ライバル企業の建物を選択してください。"});
+    }
+    EXPECT_EQ(game.modes.selected_tiles_for_acquisition, (Tiles{{3, 0}}));
+    click(3, 0);
+    EXPECT_TRUE(game.modes.selected_tiles_for_acquisition.empty());
+    EXPECT_FALSE(tile(3, 0).is_selected_for_acquisition);
+}
+
+TEST_F(MapModes, TransferAndDeleteShareOneListButEachStartsEmpty) {
+    set_mode(game, "transfer");
+    click(0, 0);
+    click(1, 0);
+    set_mode(game, "delete");
+    EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
+    EXPECT_FALSE(tile(0, 0).is_selected_for_transfer);
+    EXPECT_FALSE(tile(1, 0).is_selected_for_transfer);
+    click(2, 0);
+    set_mode(game, "transfer");
+    EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
+    EXPECT_FALSE(tile(2, 0).is_selected_for_transfer);
+}
+
+TEST_F(MapModes, TheExecuteButtonClickedLeavesTheModeAndDropsTheSelection) {
+    set_mode(game, "transfer");
+    click(0, 0);
+    click(1, 0);
+    const std::vector<BuildingRecord> buildings = game.data.owned_buildings;
+    clear_events();
+    set_mode(game, "transfer");
+    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
+    EXPECT_EQ(tile_look(game.data, tile(0, 0), nullptr).selection_border, "");
+    EXPECT_EQ(tile_look(game.data, tile(1, 0), nullptr).selection_border, "");
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"tile", "tile", "status"}));
+    EXPECT_EQ(game.data.owned_buildings, buildings);
+}
+
+// ---- Keys
+
+TEST_F(MapModes, EscapeLeavesAnyModeAndResetsTheStatusWithoutOne) {
+    on_key(game, GameKey::escape);
+    EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
+
+    set_mode(game, "rename");
+    click(0, 0);
+    clear_events();
+    on_key(game, GameKey::escape);
+    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_TRUE(game.modes.selected_tiles_for_rename.empty());
+    EXPECT_FALSE(tile(0, 0).is_selected_for_rename);
+    EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
+
+    set_mode(game, "build", catalogue_selection(game, "アパート"));
+    on_key(game, GameKey::escape);
+    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_FALSE(game.modes.selected_building_info.has_value());
+}
+
+TEST_F(MapModes, ReturnDoesNothingWithAnEmptySelectionOrWithoutAnExecution) {
+    for (const char* mode : {"transfer", "acquire", "rename", "delete", "expand", "upgrade"}) {
+        SCOPED_TRACE(mode);
+        set_mode(game, mode);
+        clear_events();
+        on_key(game, GameKey::enter);
+        EXPECT_TRUE(events.trace.empty());
+        EXPECT_EQ(game.modes.current_mode, mode);
+    }
+    on_key(game, GameKey::escape);
+    clear_events();
+    on_key(game, GameKey::enter);
+    EXPECT_TRUE(events.trace.empty());
+}
+
+TEST_F(MapModes, ReturnWithASelectionKeepsEverythingUntilTheExecutionsExist) {
+    struct Case {
+        const char* mode;
+        int x;
+        const Tiles& (*list)(const MapModeState&);
+    };
+    const Case cases[] = {
+        {"transfer", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
+        {"acquire", 3, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_acquisition; }},
+        {"rename", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_rename; }},
+        {"delete", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        set_mode(game, c.mode);
+        click(c.x, 0);
+        const GameData before = game.data;
+        clear_events();
+        on_key(game, GameKey::enter);
+        EXPECT_EQ(events.statuses, std::vector<std::string>{"この機能はまだ使えません。"});
+        EXPECT_EQ(game.modes.current_mode, c.mode);
+        EXPECT_EQ(c.list(game.modes), (Tiles{{c.x, 0}}));
+        EXPECT_EQ(game.data.owned_buildings, before.owned_buildings);
+        EXPECT_EQ(game.data.cash, before.cash);
+    }
+}
+
+TEST_F(MapModes, ZAndXStepTheZoomBetweenItsLimitsWithoutAStatus) {
+    for (int i = 0; i < 11; ++i) on_key(game, GameKey::zoom_in);
+    EXPECT_DOUBLE_EQ(game.scale, 2.0);
+    EXPECT_EQ(tile_side(game.scale), 200);
+    game.scale = 1.0;
+    for (int i = 0; i < 8; ++i) on_key(game, GameKey::zoom_out);
+    EXPECT_DOUBLE_EQ(game.scale, 0.3);
+    EXPECT_EQ(tile_side(game.scale), 30);
+    EXPECT_TRUE(events.statuses.empty());
+
+    // At the limits nothing changes and nothing is redrawn.
+    clear_events();
+    on_key(game, GameKey::zoom_out);
+    game.scale = 2.0;
+    on_key(game, GameKey::zoom_in);
+    EXPECT_DOUBLE_EQ(game.scale, 2.0);
+    EXPECT_TRUE(events.trace.empty());
+}
+
+// ---- Plain clicks
+
+TEST_F(MapModes, AClickWithoutAModeOrInExpandShowsTheTooltip) {
+    for (const char* mode : {"", "expand"}) {
+        SCOPED_TRACE(mode);
+        if (*mode) set_mode(game, mode);
+        clear_events();
+        click(2, 0);
+        click(9, 9);
+        click(0, 1);
+        EXPECT_EQ(events.statuses, (std::vector<std::string>{"建物: 小工場\n所有者: 本社商事\nレベル: 3", "タイプ: empty",
+                                                             "建物: 住居\n所有者: 住民\nレベル: 1"}));
+        EXPECT_EQ(game.modes.current_mode, mode);
+    }
+}
+
+TEST_F(MapModes, AClickOffTheMapOrOnAMapWithoutTilesIsIgnored) {
+    set_mode(game, "transfer");
+    clear_events();
+    on_tile_clicked(game, 50, 0);
+    on_tile_clicked(game, -1, 3);
+    game.map.clear();
+    on_tile_clicked(game, 0, 0);
+    on_key(game, GameKey::escape);  // leaving works without tiles too
+    EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
+}
+
+TEST_F(MapModes, LandmarkPlacementClicksChangeNothingYet) {
+    BuildSelection landmark;
+    landmark.name = "ランドマークタワー";
+    set_mode(game, "build_landmark", landmark);
+    const GameData before = game.data;
+    clear_events();
+    click(10, 10);
+    EXPECT_EQ(events.statuses, std::vector<std::string>{"この機能はまだ使えません。"});
+    EXPECT_EQ(tile(10, 10).map_type, TileType::empty);
+    EXPECT_EQ(game.data.cash, before.cash);
+    EXPECT_EQ(game.modes.current_mode, "build_landmark");
+}
+
+TEST(CatalogueSelection, CopiesTheRowWithItsNameAndKnowsBrands) {
+    Game game = StateBuilder(kMain).game();
+    game.data.restaurant_brands.set("ジェミニバーガー", BrandRecord{60000, "commercial"});
+    const auto hq = catalogue_selection(game, "本社ビル");
+    ASSERT_TRUE(hq);
+    EXPECT_EQ(hq->name, "本社ビル");
+    EXPECT_EQ(hq->cost, 100000000);
+    EXPECT_EQ(hq->type, "office");
+    EXPECT_EQ(hq->limit, 1);
+    EXPECT_FALSE(hq->is_brand);
+    EXPECT_EQ(catalogue_selection(game, "マンション")->population, 100);
+    EXPECT_FALSE(catalogue_selection(game, "ジェミニバーガー"));
+
+    const auto brand = brand_selection(game, "ジェミニバーガー");
+    ASSERT_TRUE(brand);
+    EXPECT_EQ(brand->cost, 60000);
+    EXPECT_EQ(brand->type, "commercial");
+    EXPECT_TRUE(brand->is_brand);
+    EXPECT_EQ(brand->built_count, 0);
+    EXPECT_FALSE(brand_selection(game, "アパート"));
+}
+
+}  // namespace
+}  // namespace mg
