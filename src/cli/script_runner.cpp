@@ -1,6 +1,7 @@
 // Plays a JSON Lines script of player actions against a game, and lets months pass.
 #include "script_runner.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <iostream>
@@ -11,11 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "actions/company_switch.hpp"
+#include "actions/equity.hpp"
+#include "actions/loans.hpp"
+#include "actions/share_sales.hpp"
+#include "actions/takeover.hpp"
 #include "build/construction.hpp"
 #include "build/map_modes.hpp"
 #include "map/map_grid.hpp"
 #include "market/sales_offices.hpp"
-#include "market/share_purchase.hpp"
 #include "state/save_file.hpp"
 #include "text/number_input.hpp"
 
@@ -133,11 +137,58 @@ RunOutcome do_switch_company(const Context& c) {
     return RunOutcome::finished;
 }
 
+/// A slider position the dialog offers: 0 to the slider's maximum.
+std::int64_t slider_member(const Context& c, const char* name, std::int64_t max) {
+    const std::int64_t v = whole_member(c, name);
+    if (v < 0 || v > max)
+        throw ScriptError{std::string("\"") + name + "\" は 0 から " + std::to_string(max) + " の整数で指定してください。"};
+    return v;
+}
+
+/// The takeover dialog: pick a listed target, move the slider, press the enabled button.
 RunOutcome do_buy_shares(const Context& c) {
+    const TakeoverQuote quote = quote_takeover(c.game);
     const std::string target = text_member(c, "target");
-    const std::int64_t count = whole_member(c, "count");
-    if (count < 0) throw ScriptError{"\"count\" は 0 以上の整数で指定してください。"};
-    execute_player_stock_purchase(c.game, target, count);
+    const auto picked = std::find_if(quote.targets.begin(), quote.targets.end(),
+                                     [&](const TakeoverTarget& t) { return t.name == target; });
+    if (picked == quote.targets.end())
+        throw ScriptError{"「" + target + "」は買収対象の一覧にありません" +
+                          (quote.enabled ? std::string() : " (" + std::string(kTakeoverNoTarget) + ")") + "。"};
+    const std::int64_t count = slider_member(c, "count", picked->slider_max);
+    const TakeoverPreview preview = preview_takeover(c.game, target, count);
+    if (!preview.button_enabled)
+        throw ScriptError{"「" + std::string(kTakeoverButton) + "」ボタンは押せません (" + preview.cost_label + ")。"};
+    show_boxes(c.events, execute_takeover(c.game, target, count).boxes);
+    return RunOutcome::finished;
+}
+
+/// The sale dialog: pick a held company, move the slider, press the enabled button.
+RunOutcome do_sell_other_stock(const Context& c) {
+    const SellOtherStockQuote quote = quote_sell_other_stock(c.game);
+    if (quote.holdings.empty()) throw ScriptError{std::string(kSellOtherStockNothing)};
+    const std::string company = text_member(c, "company");
+    const auto picked = std::find_if(quote.holdings.begin(), quote.holdings.end(),
+                                     [&](const HoldingForSale& h) { return h.company == company; });
+    if (picked == quote.holdings.end()) throw ScriptError{"「" + company + "」は売却する会社の一覧にありません。"};
+    const std::int64_t count = slider_member(c, "count", picked->shares);
+    const SellOtherStockPreview preview = preview_sell_other_stock(*picked, count);
+    if (!preview.button_enabled)
+        throw ScriptError{"「" + std::string(kSellOtherStockButton) + "」ボタンは押せません (" + preview.sale_label + ")。"};
+    show_boxes(c.events, sell_other_stock(c.game, company, count).boxes);
+    return RunOutcome::finished;
+}
+
+/// The subsidiary selection; without candidates the status line says so and nothing is asked.
+RunOutcome do_sell_subsidiary(const Context& c) {
+    const SellSubsidiaryQuote quote = quote_sell_subsidiary(c.game);
+    if (quote.candidates.empty()) {
+        report_no_subsidiary_to_sell(c.game);
+        return RunOutcome::finished;
+    }
+    const std::string company = text_member(c, "company");
+    if (std::find(quote.candidates.begin(), quote.candidates.end(), company) == quote.candidates.end())
+        throw ScriptError{"「" + company + "」は売却する子会社の選択肢にありません。"};
+    show_boxes(c.events, sell_subsidiary(c.game, company).boxes);
     return RunOutcome::finished;
 }
 
@@ -177,6 +228,43 @@ RunOutcome do_integrate_sales_office(const Context& c) {
     const MessageBox question = integrate_sales_office_question(c.game, name);
     c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
     show_boxes(c.events, integrate_sales_office(c.game, name, yes).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_issue_stock(const Context& c) {
+    show_boxes(c.events, issue_stock(c.game, text_member(c, "count")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_sell_stock(const Context& c) {
+    show_boxes(c.events, sell_stock(c.game, text_member(c, "count")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_buyback(const Context& c) {
+    show_boxes(c.events, buy_back_stock(c.game, text_member(c, "count")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_loan(const Context& c) {
+    const LoanQuote quote = quote_loan(c.game);
+    if (!quote.can_open) {
+        show_boxes(c.events, quote.boxes);
+        return RunOutcome::finished;
+    }
+    show_boxes(c.events, take_loan(c.game, text_member(c, "amount")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_repay_loan(const Context& c) {
+    const RepayLoanQuote quote = quote_repay_loan(c.game);
+    if (!quote.question) {
+        show_boxes(c.events, quote.boxes);
+        return RunOutcome::finished;
+    }
+    const bool yes = answer_member(c);
+    c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
+    show_boxes(c.events, repay_loan(c.game, yes).boxes);
     return RunOutcome::finished;
 }
 
@@ -283,8 +371,15 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"month", do_month},
         {"switch_company", do_switch_company},
         {"buy_shares", do_buy_shares},
+        {"sell_other_stock", do_sell_other_stock},
+        {"sell_subsidiary", do_sell_subsidiary},
         {"create_sales_office", do_create_sales_office},
         {"integrate_sales_office", do_integrate_sales_office},
+        {"issue_stock", do_issue_stock},
+        {"sell_stock", do_sell_stock},
+        {"buyback", do_buyback},
+        {"loan", do_loan},
+        {"repay_loan", do_repay_loan},
         {"click", do_click},
         {"key", do_key},
         {"mode", do_mode},

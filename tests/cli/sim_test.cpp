@@ -146,7 +146,7 @@ TEST_F(SimTest, BadCommandLinesExitWithTwo) {
 TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
     const std::pair<std::string, int> cases[] = {
         {"# comment\n\n{\"do\": \"teleport\"}\n", 3},
-        {"{\"do\": \"issue_stock\", \"count\": \"1,000\"}\n", 1},
+        {"{\"do\": \"issue_stock\", \"count\": 1000}\n", 1},
         {"not json\n", 1},
         {"{\"count\": 1}\n", 1},
     };
@@ -162,7 +162,7 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
         EXPECT_TRUE(fs::exists(dir / "after.json"));
     }
     // The script may also come from standard input.
-    const SimRun piped = sim("--seed 1 --script -", "{\"do\": \"loan\", \"amount\": \"5\"}\n");
+    const SimRun piped = sim("--seed 1 --script -", "{\"do\": \"loan\", \"amount\": 5}\n");
     EXPECT_EQ(piped.code, 3);
 }
 

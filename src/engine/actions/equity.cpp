@@ -1,0 +1,156 @@
+// Issuing, selling and buying back the current company's own shares.
+#include "actions/equity.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "text/format.hpp"
+#include "text/number_input.hpp"
+
+namespace mg {
+
+namespace {
+
+constexpr std::string_view kTooLarge = "数値が大きすぎます。";
+
+CompanyRecord* current_record(GameData& data) { return data.player_companies.find(data.current_player_company_name); }
+
+// Whether adding n shares would take a count beyond what the records can hold.
+bool count_overflows(std::int64_t count, std::int64_t n) {
+    return count > 0 && n > std::numeric_limits<std::int64_t>::max() - count;
+}
+
+}  // namespace
+
+IssueStockQuote quote_issue_stock(const Game& game) {
+    const GameData& data = game.data;
+    IssueStockQuote q;
+    q.total_stocks = data.total_stocks;
+    q.owned_stocks = data.owned_stocks;
+    q.owned_ratio_percent = data.get_stock_ratio();
+    const CompanyRecord* rec = data.player_companies.find(data.current_player_company_name);
+    q.is_main = rec && rec->is_main;
+    q.text = {"株式発行", "発行する株式数を入力してください:", "発行数",
+              "現在の株式総数: " + format_count(q.total_stocks) + "株\n現在の保有割合: " +
+                  format_fixed2(q.owned_ratio_percent) + "%",
+              "発行"};
+    return q;
+}
+
+ActionResult issue_stock(Game& game, std::string_view count_text) {
+    GameData& data = game.data;
+    CompanyRecord* rec = current_record(data);
+    if (!rec) return {};
+    const NumberParse n = parse_whole_number(count_text);
+    if (!n.ok || n.value <= 0) {
+        game.events().status("無効な入力です: " + (n.ok ? std::string("発行数は正の整数である必要があります。") : n.reason));
+        return {};
+    }
+    if (count_overflows(rec->total_stocks, n.value) || (rec->is_main && count_overflows(rec->owned_stocks, n.value))) {
+        game.events().status("無効な入力です: " + std::string(kTooLarge));
+        return {};
+    }
+
+    using K = CompanyKey;
+    if (rec->is_main) {
+        const std::int64_t new_total = rec->total_stocks + n.value;
+        if (new_total > 0 &&
+            static_cast<double>(rec->owned_stocks + n.value) / static_cast<double>(new_total) < 0.5)
+            return ActionResult::box(BoxKind::warning, "発行不可", "株式発行後、自社株保有率が50%を下回るため発行できません。");
+        rec->total_stocks = new_total;
+        rec->owned_stocks += n.value;
+        rec->keys.add({K::total_stocks, K::owned_stocks});
+    } else {
+        rec->total_stocks += n.value;
+        rec->keys.add(K::total_stocks);
+    }
+
+    data.sync_current_company_data();
+    game.events().panel_changed();
+    game.events().companies_changed();
+    game.events().status("「" + data.current_player_company_name + "」が" + format_count(n.value) + "株を発行しました。");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+SellStockQuote quote_sell_stock(const Game& game) {
+    const GameData& data = game.data;
+    SellStockQuote q;
+    q.owned_stocks = data.owned_stocks;
+    q.total_stocks = data.total_stocks;
+    q.stock_price = data.stock_price;
+    q.text = {"株式売却", "売却する株式数を入力してください:", "売却数",
+              "現在の保有数: " + format_count(q.owned_stocks) + "株\n現在の株価: ¥" + format_price(q.stock_price),
+              "売却"};
+    return q;
+}
+
+ActionResult sell_stock(Game& game, std::string_view count_text) {
+    GameData& data = game.data;
+    if (!current_record(data)) return {};
+    const NumberParse n = parse_whole_number(count_text);
+    if (!n.ok || n.value <= 0 || n.value > data.owned_stocks) {
+        game.events().status("無効な入力です。");
+        return {};
+    }
+    if (data.total_stocks > 0 &&
+        static_cast<double>(data.owned_stocks - n.value) / static_cast<double>(data.total_stocks) < 0.5) {
+        game.events().status("売却後、保有割合が50%を下回るため売却できません。");
+        return {};
+    }
+
+    data.owned_stocks -= n.value;
+    data.cash += static_cast<double>(n.value) * data.stock_price;
+    data.update_company_data_storage();
+    game.events().panel_changed();
+    game.events().status(format_plain(n.value) + "株売却しました。");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+StockBuybackQuote quote_stock_buyback(const Game& game) {
+    const GameData& data = game.data;
+    StockBuybackQuote q;
+    q.market_stocks = data.total_stocks - data.owned_stocks;
+    q.stock_price = data.stock_price;
+    q.max_cost = static_cast<double>(q.market_stocks) * std::max(q.stock_price, 0.0);
+    q.text = {"株式切り下げ（自社株買い）", "買い戻す株式数を入力してください:", "買い戻し数",
+              "市場の株式数: " + format_count(q.market_stocks) + "株\n現在の株価: ¥" + format_price(q.stock_price) +
+                  "\n最大コスト: ¥" + format_amount(q.max_cost),
+              "実行"};
+    return q;
+}
+
+ActionResult buy_back_stock(Game& game, std::string_view count_text) {
+    GameData& data = game.data;
+    if (!current_record(data)) return {};
+    const NumberParse n = parse_whole_number(count_text);
+    if (!n.ok) {
+        game.events().status("エラー: " + n.reason);
+        return {};
+    }
+    const std::int64_t market = data.total_stocks - data.owned_stocks;
+    if (n.value <= 0 || n.value > market) {
+        game.events().status("エラー: 買い戻し数が無効です。");
+        return {};
+    }
+    const double cost = static_cast<double>(n.value) * data.stock_price;
+    if (data.cash < cost) {
+        game.events().status("現金が不足しています。");
+        return {};
+    }
+
+    data.cash -= cost;
+    data.total_stocks -= n.value;
+    data.update_company_data_storage();
+    game.events().panel_changed();
+    game.events().status(format_plain(n.value) + "株を市場から買い戻しました。");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+}  // namespace mg

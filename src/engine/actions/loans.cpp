@@ -1,0 +1,117 @@
+// Taking the current company's bank loan and repaying it before it falls due.
+#include "actions/loans.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "text/format.hpp"
+#include "text/number_input.hpp"
+
+namespace mg {
+
+namespace {
+
+MessageBox loan_refused_box() {
+    return {BoxKind::warning, "融資不可", "既に借入があります。返済するまで追加融資は受けられません。"};
+}
+
+// Half the company's market value at the current price, less what it owes already.
+double loan_limit(const GameData& data) {
+    return data.stock_price * static_cast<double>(data.total_stocks) * 0.5 - data.loan_data.amount;
+}
+
+// Whether a typed whole number is above a yen limit, compared exactly.
+bool above_limit(std::int64_t amount, double limit) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(limit) || limit >= kTwoTo63) return false;
+    if (limit < -kTwoTo63) return true;
+    return amount > static_cast<std::int64_t>(std::floor(limit));
+}
+
+}  // namespace
+
+LoanQuote quote_loan(const Game& game) {
+    const GameData& data = game.data;
+    LoanQuote q;
+    q.can_open = !(data.loan_data.amount > 0);
+    if (!q.can_open) q.boxes.push_back(loan_refused_box());
+    q.current_amount = data.loan_data.amount;
+    q.due_year = data.loan_data.due_year;
+    q.credit_line = std::max(loan_limit(data), 0.0);
+    q.text = {"銀行から融資を受ける", "", "金額",
+              "現在の借入額: ¥" + format_amount(q.current_amount) + "\n(返済期限: " + format_plain(q.due_year) +
+                  "年)\n融資可能額 (残り): ¥" + format_amount(q.credit_line) + "\n\n借り入れる金額を入力してください:",
+              "融資を受ける"};
+    return q;
+}
+
+ActionResult take_loan(Game& game, std::string_view amount_text) {
+    GameData& data = game.data;
+    if (!data.player_companies.contains(data.current_player_company_name)) return {};
+    if (data.loan_data.amount > 0) {
+        ActionResult refused;
+        refused.boxes.push_back(loan_refused_box());
+        return refused;
+    }
+    const NumberParse a = parse_whole_number(amount_text);
+    if (!a.ok || a.value <= 0 || above_limit(a.value, loan_limit(data))) {
+        game.events().status("無効な入力です。");
+        return {};
+    }
+
+    data.cash += static_cast<double>(a.value);
+    data.loan_data.amount = static_cast<double>(a.value);
+    data.loan_data.due_year = data.game_year + kLoanTermYears;
+    data.update_company_data_storage();
+    game.events().panel_changed();
+    game.events().status("¥" + format_count(a.value) + "の融資を受けました。(返済期限: " +
+                         format_plain(data.loan_data.due_year) + "年)");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+RepayLoanQuote quote_repay_loan(const Game& game) {
+    const GameData& data = game.data;
+    RepayLoanQuote q;
+    if (!(data.loan_data.amount > 0)) {
+        q.boxes.push_back({BoxKind::information, "ローン返済", "現在、借入はありません。"});
+        return q;
+    }
+    q.amount = data.loan_data.amount;
+    q.elapsed_years = std::max<std::int64_t>(0, data.game_year - (data.loan_data.due_year - kLoanTermYears));
+    q.interest = q.amount * 0.05 * static_cast<double>(q.elapsed_years);
+    q.total = q.amount + q.interest;
+    if (data.cash < q.total) {
+        q.boxes.push_back({BoxKind::warning, "返済不可",
+                           "現金が不足しています。\n返済には利息を含め " + format_yen(q.total) + " が必要です。"});
+        return q;
+    }
+    q.question = MessageBox{BoxKind::question, "ローン返済確認",
+                            "現在の借入額: " + format_yen(q.amount) + "\n経過利息 (年5%): " + format_yen(q.interest) +
+                                "\n合計返済額: " + format_yen(q.total) + "\n\n今すぐ返済しますか？"};
+    return q;
+}
+
+ActionResult repay_loan(Game& game, bool answer_yes) {
+    GameData& data = game.data;
+    if (!answer_yes || !data.player_companies.contains(data.current_player_company_name)) return {};
+    const RepayLoanQuote now = quote_repay_loan(game);
+    if (!now.question) {
+        ActionResult refused;
+        refused.boxes = now.boxes;
+        return refused;
+    }
+
+    data.cash -= now.total;
+    data.loan_data = LoanRecord{};
+    data.update_company_data_storage();
+    game.events().panel_changed();
+    game.events().status("ローン " + format_yen(now.total) + " を返済しました。");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+}  // namespace mg

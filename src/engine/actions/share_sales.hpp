@@ -1,0 +1,69 @@
+// Selling holdings in other companies to the market: part of a holding, or a whole subsidiary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "actions/action_result.hpp"
+#include "game.hpp"
+
+namespace mg {
+
+/// The fixed texts of the dialog that sells shares of another company.
+inline constexpr std::string_view kSellOtherStockTitle = "他社株式の売却";
+inline constexpr std::string_view kSellOtherStockNothing = "売却可能な株式を保有していません。";
+inline constexpr std::string_view kSellOtherStockPrompt = "売却する会社を選択してください:";
+inline constexpr std::string_view kSellOtherStockButton = "売却実行";
+
+/// The fixed texts of the subsidiary selection.
+inline constexpr std::string_view kSellSubsidiaryTitle = "子会社株式売却";
+inline constexpr std::string_view kSellSubsidiaryLabel = "売却する子会社を選択:";
+
+/// One holding of the current company as the sale dialog keeps it when it opens.
+struct HoldingForSale {
+    std::string company;
+    std::int64_t shares = 0;  // whole shares held: the slider's maximum
+    double price = 0;         // the share price when the dialog opened
+    std::string info_label;   // "保有数: {shares}株 (現在株価: ¥{price})"
+    bool operator==(const HoldingForSale&) const = default;
+};
+
+/// What the sale dialog shows: the holdings (subsidiaries, then rivals), or only the
+/// "nothing to sell" label and no button when there are none.
+struct SellOtherStockQuote {
+    std::vector<HoldingForSale> holdings;
+};
+
+/// The sale label and the button for a slider value.
+struct SellOtherStockPreview {
+    std::string sale_label;  // "売却数: {v}株 (予想売却益: ¥{proceeds})"
+    bool button_enabled = false;
+};
+
+/// The subsidiary selection: the candidates, the first preselected.
+struct SellSubsidiaryQuote {
+    std::vector<std::string> candidates;  // active group subsidiaries, in map order
+};
+
+/// The holdings of the current company that the sale dialog offers; changes nothing.
+SellOtherStockQuote quote_sell_other_stock(const Game& game);
+
+/// The sale label for selling v shares of a holding at the price kept when the dialog opened.
+SellOtherStockPreview preview_sell_other_stock(const HoldingForSale& holding, std::int64_t v);
+
+/// The dialog was accepted: the current company sells n shares of company to the market at
+/// today's price; a subsidiary the group no longer controls becomes a rival.
+ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t n);
+
+/// The subsidiaries the player can choose to sell; changes nothing.
+SellSubsidiaryQuote quote_sell_subsidiary(const Game& game);
+
+/// The button found no subsidiary to sell: tells the player so.
+void report_no_subsidiary_to_sell(Game& game);
+
+/// Every directly run company sells its whole holding in the chosen subsidiary to the market.
+ActionResult sell_subsidiary(Game& game, std::string_view name);
+
+}  // namespace mg

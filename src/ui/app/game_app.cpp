@@ -1,0 +1,374 @@
+// The game's window: screen flow, new and loaded games, rolls and shutdown.
+#include "app/game_app.hpp"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+#include "app/resources.hpp"
+#include "app/sound_manager.hpp"
+#include "app/title_screen.hpp"
+#include "screens/credits_screen.hpp"
+#include "screens/help_screen.hpp"
+#include "screens/placeholder_screen.hpp"
+#include "sim/valuation.hpp"
+#include "state/new_game.hpp"
+#include "state/save_file.hpp"
+#include "text/format.hpp"
+
+namespace mg::ui {
+
+namespace {
+
+constexpr int kRollSpeed = 75;
+
+QString from_utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::unique_ptr<Game> fresh_game() {
+    return std::make_unique<Game>(QRandomGenerator::global()->generate64());
+}
+
+void set_icon_if_present(QWidget* window) {
+    const QString icon = resource_path(QStringLiteral("img/marrowgate.png"));
+    if (QFileInfo::exists(icon)) window->setWindowIcon(QIcon(icon));
+}
+
+// --- the staff roll ---
+
+struct Studio {
+    const char* logo;
+    const char* name;
+};
+constexpr Studio kStudios[] = {
+    {"studio_kurogane.png", "黒鉄工房"},
+    {"studio_hoshizora.png", "星空ソフト"},
+    {"studio_tsukimi.png", "月見堂"},
+};
+constexpr const char* kPublisher = "マロウゲート制作室";
+constexpr const char* kPublisherLatin = "Marrowgate Studio";
+constexpr const char* kTools[] = {"プログラミング言語: C++20", "GUIフレームワーク: Qt 6", "ビルドシステム: CMake"};
+constexpr const char* kMusicProvider = "マロウゲート制作室 (自動生成)";
+struct Track {
+    const char* label;
+    const char* title;
+};
+constexpr Track kTracks[] = {
+    {"タイトル: ", "門の向こうの街"},
+    {"プレイ画面: ", "摩天楼の設計図"},
+    {"ゲームクリア: ", "黄金の門出"},
+    {"ゲームオーバー: ", "閉ざされた門"},
+    {"スタッフロール: ", "黄金の門出 (エンドロール)"},
+};
+constexpr const char* kClosingNotice = "© 2026 マロウゲート制作室 — 本作に登場する会社・団体・地名はすべて架空のものです。";
+constexpr const char* kMaker = "マロウゲート制作室";
+
+/// An image of the img folder in its own block, or nothing when the file is missing.
+QString image_block(const QString& img_dir, const QString& file, int width = 150, int top = 20, int bottom = 20) {
+    const QString path = img_dir + QLatin1Char('/') + file;
+    if (!QFileInfo::exists(path)) return {};
+    return QStringLiteral("<div style=\"margin-top:%1px; margin-bottom:%2px;\"><img src=\"%3\" width=\"%4\"></div>")
+        .arg(top)
+        .arg(bottom)
+        .arg(path.toHtmlEscaped())
+        .arg(width);
+}
+
+QString line(const QString& style, const QString& text) {
+    return QStringLiteral("<div style=\"%1\">%2</div>").arg(style, text);
+}
+
+}  // namespace
+
+GameApp::GameApp(BoxPresenter boxes, QWidget* parent) : QWidget(parent), boxes_(std::move(boxes)) {
+    if (!boxes_) boxes_ = message_box_presenter(this);
+    setWindowTitle(QStringLiteral("マロウゲート (Marrowgate)"));
+    setGeometry(100, 100, 1800, 1000);
+    set_icon_if_present(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    layout->addWidget(stack_);
+    sound_manager_ = new SoundManager(this);
+
+    game_ = fresh_game();
+    setup_screens();
+    connect_signals();
+
+    stack_->setCurrentWidget(title_screen_);
+    sound_manager_->play_bgm(QStringLiteral("title.mp3"));
+}
+
+GameApp::~GameApp() {
+    // The screens refer to the game: they go first.
+    delete stack_;
+    stack_ = nullptr;
+}
+
+void GameApp::setup_screens() {
+    title_screen_ = new TitleScreen(this);
+    gameplay_screen_ = new GamePlayScreen(*game_, boxes_, this);
+    company_view_screen_ = new PlaceholderScreen(QStringLiteral("概要"), this);
+    stock_chart_screen_ = new PlaceholderScreen(QStringLiteral("株価グラフ"), this);
+    help_screen_ = new HelpScreen(this);
+    const QString background = resource_path(QStringLiteral("img/marrowgateB.png"));
+    std::cout << "Ending background path: " << background.toStdString() << std::endl;
+    ending_roll_screen_ = new GeneralizedCreditsScreen(background, QString(), kRollSpeed, this);
+    connect(ending_roll_screen_, &GeneralizedCreditsScreen::finished, this, &GameApp::show_title_screen);
+
+    for (QWidget* screen : std::initializer_list<QWidget*>{title_screen_, gameplay_screen_, company_view_screen_,
+                                                           stock_chart_screen_, help_screen_, ending_roll_screen_})
+        stack_->addWidget(screen);
+}
+
+void GameApp::connect_signals() {
+    connect(title_screen_->start_button, &QPushButton::clicked, this, &GameApp::start_new_game);
+    connect(title_screen_->load_button, &QPushButton::clicked, this, &GameApp::load_saved_game);
+    connect(title_screen_->help_button, &QPushButton::clicked, this, &GameApp::show_help_screen);
+    connect(title_screen_->credits_button, &QPushButton::clicked, this, &GameApp::show_credits_screen);
+    connect(gameplay_screen_, &GamePlayScreen::overview_requested, this, &GameApp::show_company_view_screen);
+    connect(gameplay_screen_, &GamePlayScreen::chart_requested, this, &GameApp::show_stock_chart_screen);
+    connect(gameplay_screen_, &GamePlayScreen::title_requested, this, [this] {
+        gameplay_screen_->stop_game();
+        show_title_screen();
+    });
+    connect(gameplay_screen_, &GamePlayScreen::game_ended, this, &GameApp::show_end_screen);
+    connect(company_view_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_gameplay_screen);
+    connect(stock_chart_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_gameplay_screen);
+    connect(help_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_title_screen);
+}
+
+void GameApp::retire_screens() {
+    if (gameplay_screen_) gameplay_screen_->stop_game();
+    // The old screens still refer to the old game: it lives until the last of them is gone.
+    std::shared_ptr<Game> old_game(std::move(game_));
+    while (stack_->count() > 0) {
+        QWidget* screen = stack_->widget(0);
+        stack_->removeWidget(screen);
+        connect(screen, &QObject::destroyed, [old_game] {});
+        screen->deleteLater();
+    }
+    title_screen_ = nullptr;
+    gameplay_screen_ = nullptr;
+    company_view_screen_ = nullptr;
+    stock_chart_screen_ = nullptr;
+    help_screen_ = nullptr;
+    ending_roll_screen_ = nullptr;
+}
+
+void GameApp::start_new_game() {
+    NewGameOptions options;
+    const QString typed = title_screen_->name_input->text();
+    options.company_name = typed.isEmpty() ? std::string(kDefaultCompanyName) : typed.toStdString();
+    options.capital_item = title_screen_->capital_combo->currentText().toStdString();
+    options.mode_item = title_screen_->mode_combo->currentText().toStdString();
+
+    retire_screens();
+    game_ = fresh_game();
+    mg::start_new_game(*game_, options);
+    setup_screens();
+    connect_signals();
+    show_game_started();
+    game_->events().status("ゲーム開始！");
+}
+
+void GameApp::load_saved_game() {
+    auto loaded = fresh_game();
+    const LoadResult result = load_game(save_file_path(), loaded->data, loaded->map);
+    if (!result.ok) {
+        if (!result.detail.empty()) std::cerr << result.detail << std::endl;
+        boxes_({BoxKind::warning, "ロード失敗", result.message});
+        return;
+    }
+
+    retire_screens();
+    game_ = std::move(loaded);
+    setup_screens();
+    connect_signals();
+    show_game_started();
+    const QString text = QStringLiteral("データをロードしました。\nモード: %1\n年数: %2年")
+                             .arg(from_utf8(game_->data.game_mode))
+                             .arg(game_->data.game_year);
+    boxes_({BoxKind::information, "ロード完了", text.toStdString()});
+}
+
+void GameApp::show_game_started() {
+    gameplay_screen_->update_ui();
+    gameplay_screen_->update_all_tile_colors();
+    show_gameplay_screen();
+    sound_manager_->play_bgm(QStringLiteral("gameplay.mp3"));
+}
+
+void GameApp::show_gameplay_screen() {
+    stack_->setCurrentWidget(gameplay_screen_);
+    gameplay_screen_->resume_game();
+    gameplay_screen_->setFocus();
+}
+
+void GameApp::show_company_view_screen() {
+    gameplay_screen_->stop_game();
+    stack_->setCurrentWidget(company_view_screen_);
+}
+
+void GameApp::show_stock_chart_screen() {
+    gameplay_screen_->stop_game();
+    stack_->setCurrentWidget(stock_chart_screen_);
+}
+
+void GameApp::show_help_screen() {
+    stack_->setCurrentWidget(help_screen_);
+}
+
+void GameApp::show_title_screen() {
+    stack_->setCurrentWidget(title_screen_);
+    sound_manager_->play_bgm(QStringLiteral("title.mp3"));
+}
+
+void GameApp::refresh_overview_screen() {
+    // The overview has no views to redraw yet.
+}
+
+QString GameApp::staff_roll_html() {
+    const QString img_dir = QDir::fromNativeSeparators(resource_path(QStringLiteral("img")));
+    const QString heading = QStringLiteral("font-size:50px; color:#69F0AE; font-weight:900; margin-bottom:%1px;");
+    QString html = QStringLiteral("<div align=\"center\">");
+    html += QStringLiteral("<br><br>");
+    html += image_block(img_dir, QStringLiteral("logo_title.png"), 500, 20, 10);
+    html += line(QStringLiteral("font-size:80px; color:white; font-weight:900; margin-bottom:20px;"),
+                 QStringLiteral("マロウゲート"));
+    html += line(QStringLiteral("font-size:30px; color:#EEEEEE; font-weight:bold; margin-bottom:100px;"),
+                 QStringLiteral("Marrowgate"));
+    html += QStringLiteral("<br><br>");
+
+    html += line(heading.arg(50), QStringLiteral("【 開発チーム 】"));
+    html += QStringLiteral("<br>");
+    for (std::size_t i = 0; i < std::size(kStudios); ++i) {
+        const bool last = i + 1 == std::size(kStudios);
+        html += image_block(img_dir, QString::fromUtf8(kStudios[i].logo), 250);
+        html += line(QStringLiteral("font-size:32px; color:white; font-weight:bold; margin-top:10px; margin-bottom:%1px;")
+                         .arg(last ? 100 : 60),
+                     QString::fromUtf8(kStudios[i].name));
+        html += last ? QStringLiteral("<br><br><br>") : QStringLiteral("<br><br>");
+    }
+
+    html += line(heading.arg(40), QStringLiteral("【 パブリッシャー 】"));
+    html += line(QStringLiteral("font-size:36px; color:white; font-weight:bold;"), QString::fromUtf8(kPublisher));
+    html += line(QStringLiteral("font-size:24px; color:#DDDDDD; font-weight:bold; margin-bottom:100px;"),
+                 QStringLiteral("(%1)").arg(QString::fromUtf8(kPublisherLatin)));
+    html += QStringLiteral("<br>");
+
+    html += line(heading.arg(40), QStringLiteral("【 開発環境 】"));
+    for (std::size_t i = 0; i < std::size(kTools); ++i) {
+        const bool last = i + 1 == std::size(kTools);
+        html += line(QStringLiteral("font-size:28px; color:white; font-weight:bold;%1")
+                         .arg(last ? QStringLiteral(" margin-bottom:100px;") : QString()),
+                     QString::fromUtf8(kTools[i]));
+    }
+    html += QStringLiteral("<br>");
+
+    html += line(heading.arg(40), QStringLiteral("【 素材提供 】"));
+    html += line(QStringLiteral("font-size:36px; color:#EEE; font-weight:bold; margin-bottom:20px;"),
+                 QStringLiteral("BGM: ") + QString::fromUtf8(kMusicProvider));
+    for (std::size_t i = 0; i < std::size(kTracks); ++i) {
+        const bool last = i + 1 == std::size(kTracks);
+        html += line(QStringLiteral("font-size:24px; color:orange; font-weight:bold;%1")
+                         .arg(last ? QStringLiteral(" margin-bottom:150px;") : QString()),
+                     QString::fromUtf8(kTracks[i].label) + QString::fromUtf8(kTracks[i].title));
+    }
+
+    html += QStringLiteral("<br><br>");
+    html += line(QStringLiteral("font-size:24px; color:#CCCCCC; font-weight:bold;"),
+                 QStringLiteral("Created for Simulation Game Fans"));
+    html += QStringLiteral("<br><br><br><br>");
+    html += line(QStringLiteral("font-size:18px; color:white;"), QString::fromUtf8(kClosingNotice));
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+QString GameApp::end_roll_html(bool is_win) const {
+    const QString header = is_win ? QStringLiteral("🎉 CONGRATULATIONS! 🎉") : QStringLiteral("💸 GAME OVER... 💸");
+    const QString sub_header = is_win ? QStringLiteral("連結総資産100億円達成！") : QStringLiteral("経営破綻...");
+    const QString colour = is_win ? QStringLiteral("#FFD700") : QStringLiteral("#FF5252");
+
+    QString content;
+    if (is_win) {
+        double assets = 0;
+        for (const auto& [name, record] : game_->data.player_companies) {
+            if (record.is_main) {
+                assets = get_company_assets(game_->data, name);
+                break;
+            }
+        }
+        content = QStringLiteral(
+                      "<h2>伝説の経営者誕生</h2>"
+                      "<p>あなたは激しい企業戦争を勝ち抜き、<br>巨万の富と名声を手にしました。</p>"
+                      "<p>総資産: %1</p>"
+                      "<p>あなたの名は経済史に永遠に刻まれるでしょう。</p>")
+                      .arg(from_utf8(format_yen(assets)));
+    } else {
+        content = QStringLiteral(
+            "<h2>夢の終わり</h2>"
+            "<p>資金繰りに行き詰まり、<br>会社は清算されることとなりました。</p>"
+            "<p>しかし、挑戦が終わったわけではありません。<br>次の機会を待っています。</p>");
+    }
+
+    QString tools;
+    for (const char* tool : kTools) tools += QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(tool));
+
+    QString html = QStringLiteral("<div align=\"center\">");
+    html += line(QStringLiteral("font-size:48px; font-weight:bold; color:%1; margin-bottom:20px;").arg(colour), header);
+    html += line(QStringLiteral("font-size:24px; font-weight:bold; color:white; margin-bottom:60px;"), sub_header);
+    html += QStringLiteral("<div style=\"font-size:18px; color:#EEE; line-height:1.5;\">");
+    html += content;
+    html += QStringLiteral("<br><br><br>");
+    html += QStringLiteral("<h3>--- 制作 ---</h3><p>%1</p><br>").arg(QString::fromUtf8(kMaker));
+    html += QStringLiteral("<h3>--- 開発環境 ---</h3>") + tools + QStringLiteral("<br>");
+    html += QStringLiteral("<h3>--- スペシャルサンクス ---</h3><p>遊んでくれたあなた</p>");
+    html += QStringLiteral("<br><br><br>");
+    html += QStringLiteral("<p style=\"font-size:28px; color:white;\">Thank you for playing!</p>");
+    html += QStringLiteral("</div></div>");
+    return html;
+}
+
+void GameApp::show_credits_screen() {
+    const QString music = resource_path(QStringLiteral("bgm/victory.mp3"));
+    ending_roll_screen_->set_music_source(QFileInfo::exists(music) ? music : QString());
+    sound_manager_->stop_bgm();
+    stack_->setCurrentWidget(ending_roll_screen_);
+    ending_roll_screen_->play(staff_roll_html());
+}
+
+void GameApp::show_end_screen(bool is_win) {
+    gameplay_screen_->stop_game();
+    const QString music =
+        resource_path(QStringLiteral("bgm/") + (is_win ? QStringLiteral("victory.mp3") : QStringLiteral("gameover.mp3")));
+    if (QFileInfo::exists(music)) {
+        ending_roll_screen_->set_music_source(music);
+    } else {
+        std::cout << "BGMが見つかりません: " << music.toStdString() << std::endl;
+        ending_roll_screen_->set_music_source(QString());
+    }
+    sound_manager_->stop_bgm();
+    stack_->setCurrentWidget(ending_roll_screen_);
+    ending_roll_screen_->play(end_roll_html(is_win));
+}
+
+void GameApp::closeEvent(QCloseEvent* event) {
+    std::cout << "アプリケーション終了イベントを検出。全BGMを停止します。" << std::endl;
+    sound_manager_->stop_bgm();
+    if (ending_roll_screen_) ending_roll_screen_->halt();
+    event->accept();
+}
+
+}  // namespace mg::ui

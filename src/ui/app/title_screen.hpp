@@ -1,0 +1,36 @@
+// TitleScreen: the logo, the options of a new game and the four title buttons.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mg::ui {
+
+/// The first screen: company name, starting capital and mode, and the way into a game.
+class TitleScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleScreen(QWidget* parent = nullptr);
+
+    QLineEdit* name_input = nullptr;
+    QComboBox* capital_combo = nullptr;
+    QComboBox* mode_combo = nullptr;
+    QPushButton* start_button = nullptr;
+    QPushButton* load_button = nullptr;
+    QPushButton* help_button = nullptr;
+    QPushButton* credits_button = nullptr;
+    QLabel* logo_label = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    /// Paints the background picture, scaled to the screen's size.
+    bool apply_background();
+};
+
+}  // namespace mg::ui

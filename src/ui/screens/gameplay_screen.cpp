@@ -1,0 +1,528 @@
+// GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
+#include "screens/gameplay_screen.hpp"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "actions/company_switch.hpp"
+#include "app/qt_game_events.hpp"
+#include "build/construction.hpp"
+#include "dialogs/create_sales_office_dialog.hpp"
+#include "map/map_generation.hpp"
+#include "map/map_view.hpp"
+#include "map/tile_look.hpp"
+#include "market/sales_offices.hpp"
+#include "sim/monthly_turn.hpp"
+#include "sim/valuation.hpp"
+#include "state/save_file.hpp"
+#include "text/format.hpp"
+
+namespace mg::ui {
+
+namespace {
+
+constexpr double kGoalAssets = 10000000000.0;  // the normal game is won at ¥100億
+constexpr int kLeftPanelWidth = 300;
+constexpr int kRightPanelWidth = 270;
+
+const QString kUnavailable = QStringLiteral("この機能はまだ使えません。");
+
+/// The left panel's figures, top to bottom.
+constexpr std::string_view kInfoKeys[] = {"assets",       "cash",       "stock_price",     "stock_info",
+                                          "date",         "building_count", "sales_breakdown", "owned_stocks_value",
+                                          "dividends",    "loan_status", "research_points", "active_buffs",
+                                          "status_msg"};
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool has_tech(const GameData& data, std::string_view key) {
+    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), key) != data.unlocked_techs.end();
+}
+
+/// The first directly run company marked as the main one.
+const CompanyRecord* main_company(const GameData& data) {
+    for (const auto& [name, rec] : data.player_companies)
+        if (rec.is_main) return &rec;
+    return nullptr;
+}
+
+std::string building_count_text(const GameData& data) {
+    std::vector<std::pair<std::string_view, std::int64_t>> counts;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (const BuildingRecord* b : get_owner_buildings(data, data.player_name)) {
+        auto [it, fresh] = index.emplace(b->name, counts.size());
+        if (fresh) counts.emplace_back(b->name, 0);
+        ++counts[it->second].second;
+    }
+    std::string text = "所有物件数:\n";
+    if (counts.empty()) return text + "なし";
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i) text += '\n';
+        text += " - " + std::string(counts[i].first) + ": " + format_plain(counts[i].second) + "個";
+    }
+    return text;
+}
+
+/// Market value of the current company's stakes in every other active company.
+double owned_stocks_value(const GameData& data) {
+    double total = 0;
+    for (Family family : {Family::player, Family::sub, Family::rival}) {
+        for (const auto& [name, rec] : data.companies(family)) {
+            if (name == data.player_name) continue;
+            if (rec.has(CompanyKey::status) && !rec.active()) continue;
+            const double* fraction = rec.ownership.find(data.player_name);
+            if (!fraction || *fraction <= 0) continue;
+            total += rec.stock_price * static_cast<double>(rec.total_stocks) * *fraction;
+        }
+    }
+    return total;
+}
+
+std::string active_buffs_text(const GameData& data) {
+    std::vector<std::string_view> lines;
+    if (has_tech(data, "marketing")) lines.push_back("・商業売上+10%");
+    if (has_tech(data, "logistics")) lines.push_back("・工業利益+10%");
+    if (lines.empty()) return {};
+    std::string text = "有効な研究効果:";
+    for (std::string_view line : lines) {
+        text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+QScrollArea* side_scroll_area(QWidget* content, int width) {
+    auto* area = new QScrollArea;
+    area->setFixedWidth(width);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+std::filesystem::path to_path(const QString& dir) { return std::filesystem::path(QFile::encodeName(dir).toStdString()); }
+
+}  // namespace
+
+BoxPresenter message_box_presenter(QWidget* parent) {
+    return [parent](const MessageBox& box) {
+        const QString title = qs(box.title);
+        const QString text = qs(box.text);
+        switch (box.kind) {
+            case BoxKind::question:
+                return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                       QMessageBox::Yes;
+            case BoxKind::warning:
+                QMessageBox::warning(parent, title, text);
+                return true;
+            case BoxKind::information:
+                QMessageBox::information(parent, title, text);
+                return true;
+        }
+        return true;
+    };
+}
+
+GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
+    : QWidget(parent), game_(game), boxes_(std::move(boxes)) {
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(side_scroll_area(build_info_panel(), kLeftPanelWidth));
+
+    map_view_ = new MapView(game_);
+    auto* map_area = new QScrollArea;
+    map_area->setWidgetResizable(true);
+    map_area->setWidget(map_view_);
+    layout->addWidget(map_area, 1);
+
+    layout->addWidget(side_scroll_area(build_control_panel(), kRightPanelWidth));
+
+    events_ = std::make_unique<QtGameEvents>(status_label_, map_view_);
+    connect(events_.get(), &QtGameEvents::panel_refresh_needed, this, &GamePlayScreen::update_ui);
+    connect(events_.get(), &QtGameEvents::companies_updated, this, &GamePlayScreen::companies_changed);
+    game_.set_events(events_.get());
+
+    connect(map_view_, &MapView::tile_clicked, this, &GamePlayScreen::on_tile_clicked);
+
+    timer_.setInterval(2000);
+    connect(&timer_, &QTimer::timeout, this, &GamePlayScreen::pass_month);
+
+    update_ui();
+}
+
+GamePlayScreen::~GamePlayScreen() {
+    timer_.stop();
+    if (&game_.events() == events_.get()) game_.set_events(nullptr);
+}
+
+QWidget* GamePlayScreen::build_info_panel() {
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    auto* switch_row = new QHBoxLayout;
+    switch_row->addWidget(new QLabel(QStringLiteral("操作会社:")));
+    company_switcher_ = new QComboBox;
+    company_switcher_->setObjectName(QStringLiteral("company_switcher"));
+    connect(company_switcher_, &QComboBox::currentIndexChanged, this, &GamePlayScreen::switch_company_by_index);
+    switch_row->addWidget(company_switcher_, 1);
+    layout->addLayout(switch_row);
+
+    for (const char* label : {"会社名変更", "新会社設立（直営）", "会社統合（親会社へ）"})
+        add_unavailable_button(layout, QString::fromUtf8(label), false);
+
+    progress_label_ = new QLabel(QStringLiteral("目標達成度: 0%"));
+    progress_label_->setObjectName(QStringLiteral("progress_label"));
+    progress_label_->setStyleSheet(QStringLiteral("font-weight: bold; margin-top: 10px;"));
+    layout->addWidget(progress_label_);
+
+    progress_bar_ = new QProgressBar;
+    progress_bar_->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar_->setRange(0, 100);
+    progress_bar_->setValue(0);
+    progress_bar_->setFixedHeight(15);
+    progress_bar_->setAlignment(Qt::AlignCenter);
+    progress_bar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #4CAF50; }"));
+    layout->addWidget(progress_bar_);
+
+    for (std::string_view key : kInfoKeys) {
+        auto* label = new QLabel;
+        label->setObjectName(qs(key));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        info_labels_[key] = label;
+    }
+    status_label_ = info_labels_["status_msg"];
+    status_label_->setText(QStringLiteral("メッセージ: なし"));
+
+    for (const char* label : {"株式発行", "株式売却", "株式切り下げ", "銀行から融資を受ける", "ローン返済", "株式買収 (M&A)",
+                              "他社株式売却"})
+        add_unavailable_button(layout, QString::fromUtf8(label), false);
+    connect(add_button(layout, QStringLiteral("概要"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::overview_requested);
+    add_unavailable_button(layout, QStringLiteral("子会社売却"), false);
+    connect(add_button(layout, QStringLiteral("株価グラフ表示"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::chart_requested);
+    connect(add_button(layout, QStringLiteral("タイトルへ戻る"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::return_to_title);
+    connect(add_button(layout, QStringLiteral("セーブ"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::perform_save);
+    layout->addStretch();
+    return panel;
+}
+
+QWidget* GamePlayScreen::build_control_panel() {
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setAlignment(Qt::AlignTop);
+    layout->setSpacing(3);  // the whole menu fits a full-HD window without scrolling
+
+    layout->addWidget(new QLabel(QStringLiteral("--- 建設メニュー ---")));
+    for (const auto& [name, info] : game_.data.building_data_info) {
+        const std::string building = name;
+        connect(add_button(layout, qs(name + " (" + format_yen(info.cost) + ")"), true), &QPushButton::clicked, this,
+                [this, building] {
+                    if (auto selection = catalogue_selection(game_, building)) enter_mode("build", std::move(selection));
+                });
+    }
+    layout->addWidget(new QLabel(QStringLiteral("--- 経営メニュー ---")));
+
+    connect(add_button(layout, QStringLiteral("営業所設立"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::create_sales_office);
+    connect(add_button(layout, QStringLiteral("営業所統合 (資産回収)"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::integrate_sales_office);
+    for (const char* label : {"子会社（不動産）設立", "飲食ブランド創設", "事業譲渡 (一括選択)"})
+        add_unavailable_button(layout, QString::fromUtf8(label), true);
+    add_mode_button(layout, "transfer", &individual_transfer_btn_);
+    individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
+    add_unavailable_button(layout, QStringLiteral("合弁事業の設立"), true);
+    add_mode_button(layout, "acquire", &acquire_building_btn_);
+    acquire_building_btn_->setObjectName(QStringLiteral("acquire_building_btn"));
+    add_unavailable_button(layout, QStringLiteral("子会社統合"), true);
+    add_mode_button(layout, "expand", nullptr);
+    add_mode_button(layout, "rename", &rename_btn_);
+    rename_btn_->setObjectName(QStringLiteral("rename_btn"));
+    add_mode_button(layout, "delete", &delete_btn_);
+    delete_btn_->setObjectName(QStringLiteral("delete_btn"));
+    for (const char* label :
+         {"総合開発会社設立", "証券会社設立", "チェーン店運営会社設立", "研究開発", "巨大プロジェクト建設", "資金移動"})
+        add_unavailable_button(layout, QString::fromUtf8(label), true);
+    add_mode_button(layout, "upgrade", nullptr);
+    layout->addStretch();
+
+    layout->addWidget(new QLabel(QStringLiteral("--- ゲーム速度 ---")));
+    connect(add_button(layout, QStringLiteral("停止"), true), &QPushButton::clicked, this, &GamePlayScreen::stop_game);
+    connect(add_button(layout, QStringLiteral("再生"), true), &QPushButton::clicked, this, &GamePlayScreen::resume_game);
+    const std::pair<const char*, int> speeds[] = {{"x1 再生", 2000}, {"x2 再生", 1000}, {"x4 再生", 500}};
+    for (const auto& [label, interval] : speeds) {
+        const int ms = interval;
+        connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
+                [this, ms] { change_speed(ms); });
+    }
+    return panel;
+}
+
+QPushButton* GamePlayScreen::add_button(QVBoxLayout* layout, const QString& label, bool expanding) {
+    auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    if (expanding) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(button);
+    return button;
+}
+
+void GamePlayScreen::add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding) {
+    connect(add_button(layout, label, expanding), &QPushButton::clicked, this,
+            [this] { game_.events().status(kUnavailable.toStdString()); });
+}
+
+void GamePlayScreen::add_mode_button(QVBoxLayout* layout, std::string_view mode, QPushButton** field) {
+    static const std::pair<std::string_view, const char*> fixed_labels[] = {{"expand", "増築"},
+                                                                            {"upgrade", "建物アップグレード"}};
+    static const std::pair<std::string_view, ModeButton> changing[] = {{"transfer", ModeButton::transfer},
+                                                                       {"acquire", ModeButton::acquire},
+                                                                       {"rename", ModeButton::rename},
+                                                                       {"delete", ModeButton::remove}};
+    QString label;
+    for (const auto& [m, text] : fixed_labels)
+        if (m == mode) label = QString::fromUtf8(text);
+    for (const auto& [m, which] : changing)
+        if (m == mode) label = qs(mode_button_label(MapModeState{}, which));
+    QPushButton* button = add_button(layout, label, true);
+    if (field) *field = button;
+    const std::string name(mode);
+    connect(button, &QPushButton::clicked, this, [this, name] { enter_mode(name); });
+}
+
+// --- the panel ---
+
+void GamePlayScreen::update_ui() {
+    update_company_switch_combo();
+    const GameData& state = game_.data;
+
+    GroupValuation valuation(state);
+    const double current_assets = valuation.assets(state.player_name);
+    if (const CompanyRecord* main = main_company(state)) {
+        const double assets = valuation.assets(main->name);
+        const double percent = std::min(100.0, assets / kGoalAssets * 100.0);
+        progress_bar_->setValue(static_cast<int>(percent));
+        if (state.game_mode == "free_play") {
+            progress_label_->setText(qs("目標達成度: --- (フリープレイ) (総資産: " + format_yen(assets) + ")"));
+            progress_bar_->hide();
+        } else {
+            progress_label_->setText(qs("目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥100億)"));
+            progress_bar_->show();
+        }
+    }
+
+    const auto set = [this](std::string_view key, const std::string& text) { info_labels_[key]->setText(qs(text)); };
+    set("assets", "総資産: " + format_yen(current_assets));
+    set("cash", "現金: " + format_yen(state.cash));
+    set("stock_price", "株価: ¥" + format_price(state.stock_price));
+    set("stock_info", "保有株式: " + format_count(state.owned_stocks) + " / " + format_count(state.total_stocks) + " (" +
+                          format_fixed2(state.get_stock_ratio()) + "%)");
+    set("date", "現在: " + format_plain(state.game_year) + "年 " + format_plain(state.game_month) + "月");
+    set("building_count", building_count_text(state));
+    const SalesBreakdown& sales = game_.last_month_sales;
+    set("sales_breakdown", "月次収益:\n - 住居: " + format_yen(sales.residential) + "\n - 商業: " +
+                               format_yen(sales.commercial) + "\n - 工業: " + format_yen(sales.industrial));
+    set("owned_stocks_value", "保有株式資産: " + format_yen(owned_stocks_value(state)));
+    set("dividends", "前年配当金: " + format_yen(state.last_dividend_received));
+    QLabel* loan = info_labels_["loan_status"];
+    if (state.loan_data.amount > 0) {
+        loan->setText(qs("借入金: " + format_yen(state.loan_data.amount) + "\n(返済期限: " +
+                         format_plain(state.loan_data.due_year) + "年)"));
+        loan->setStyleSheet(QStringLiteral("color: red;"));
+    } else {
+        loan->setText(QStringLiteral("借入金: なし"));
+        loan->setStyleSheet(QString());
+    }
+    set("research_points", "研究ポイント: " + format_plain(state.research_points) + " RP");
+    set("active_buffs", active_buffs_text(state));
+    refresh_mode_buttons();
+}
+
+void GamePlayScreen::update_all_tile_colors() {
+    mg::update_all_tile_colors(game_);
+    events_->apply_pending();
+}
+
+void GamePlayScreen::update_company_switch_combo() {
+    const QSignalBlocker blocker(company_switcher_);
+    QStringList names;
+    for (const std::string& name : company_switcher_entries(game_.data)) names << qs(name);
+    QStringList shown;
+    for (int i = 0; i < company_switcher_->count(); ++i) shown << company_switcher_->itemText(i);
+    if (names != shown) {
+        company_switcher_->clear();
+        company_switcher_->addItems(names);
+    }
+    company_switcher_->setCurrentIndex(company_switcher_->findText(qs(game_.data.current_player_company_name)));
+}
+
+void GamePlayScreen::switch_company_by_index(int index) {
+    const QString name = company_switcher_->itemText(index);
+    if (name.isEmpty()) return;
+    const ActionResult result = pick_company(game_, name.toStdString());
+    finish_action(result);
+    if (!result.boxes.empty()) update_company_switch_combo();
+}
+
+QString GamePlayScreen::status_text() const { return status_label_->text(); }
+
+// --- the clock ---
+
+void GamePlayScreen::stop_game() { timer_.stop(); }
+
+void GamePlayScreen::resume_game() {
+    if (!timer_.isActive()) timer_.start();
+}
+
+void GamePlayScreen::change_speed(int interval_ms) { timer_.setInterval(interval_ms); }
+
+void GamePlayScreen::pass_month() {
+    if (!isVisible()) {
+        stop_game();
+        return;
+    }
+    if (game_.turn_running) return;
+    const MonthOutcome outcome = mg::pass_month(game_);
+    events_->apply_pending();
+    if (outcome.kind == MonthOutcome::Kind::running) return;
+    stop_game();
+    if (outcome.box) boxes_(*outcome.box);
+    emit game_ended(outcome.kind == MonthOutcome::Kind::victory);
+}
+
+// --- map modes and clicks ---
+
+void GamePlayScreen::enter_mode(std::string_view mode, std::optional<BuildSelection> selection) {
+    set_mode(game_, mode, std::move(selection));
+    finish_action({});
+}
+
+void GamePlayScreen::on_tile_clicked(int x, int y) {
+    bool answer_yes = true;
+    if (game_.modes.current_mode == "upgrade") {
+        const UpgradeQuote quote = quote_upgrade(game_, x, y);
+        if (quote.question) answer_yes = boxes_(*quote.question);
+    }
+    finish_action(mg::on_tile_clicked(game_, x, y, answer_yes));
+}
+
+void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            finish_action(on_key(game_, GameKey::escape));
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            finish_action(on_key(game_, GameKey::enter));
+            break;
+        case Qt::Key_Z:
+            map_view_->zoom_in();
+            break;
+        case Qt::Key_X:
+            map_view_->zoom_out();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void GamePlayScreen::refresh_mode_buttons() {
+    const std::pair<QPushButton*, ModeButton> buttons[] = {{individual_transfer_btn_, ModeButton::transfer},
+                                                           {acquire_building_btn_, ModeButton::acquire},
+                                                           {rename_btn_, ModeButton::rename},
+                                                           {delete_btn_, ModeButton::remove}};
+    for (const auto& [button, which] : buttons)
+        if (button) button->setText(qs(mode_button_label(game_.modes, which)));
+}
+
+void GamePlayScreen::finish_action(const ActionResult& result) {
+    events_->apply_pending();
+    refresh_mode_buttons();
+    show_boxes(result.boxes);
+}
+
+void GamePlayScreen::show_boxes(const std::vector<MessageBox>& boxes) {
+    for (const MessageBox& box : boxes) boxes_(box);
+}
+
+// --- sales offices ---
+
+void GamePlayScreen::create_sales_office() {
+    const SalesOfficeQuote quote = quote_sales_office(game_);
+    if (!quote.can_open) {
+        show_boxes(quote.boxes);
+        return;
+    }
+    CreateSalesOfficeDialog dialog(quote, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const SalesOfficeInput input = dialog.get_data();
+    finish_action(mg::create_sales_office(game_, input.name, input.type, static_cast<double>(input.cash)));
+}
+
+void GamePlayScreen::integrate_sales_office() {
+    const std::vector<std::string> offices = integrable_sales_offices(game_);
+    if (offices.empty()) {
+        boxes_(no_integrable_office_box());
+        return;
+    }
+    QStringList items;
+    for (const std::string& office : offices) items << qs(office);
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(this, QStringLiteral("営業所統合"),
+                                                 QStringLiteral("統合（閉鎖）する営業所を選択:"), items, 0, false, &ok);
+    if (!ok) return;
+    const std::string name = picked.toStdString();
+    const bool yes = boxes_(integrate_sales_office_question(game_, name));
+    finish_action(mg::integrate_sales_office(game_, name, yes));
+}
+
+// --- title and save ---
+
+void GamePlayScreen::return_to_title() {
+    stop_game();
+    const bool yes = boxes_({BoxKind::question, "確認",
+                             "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
+    if (yes) {
+        emit title_requested();
+    } else {
+        resume_game();
+    }
+}
+
+void GamePlayScreen::perform_save() {
+    QString dir = save_dir_;
+    if (dir.isEmpty()) dir = qEnvironmentVariable("MG_SAVE_DIR");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
+    const SaveResult result = save_game(game_.data, game_.map, get_save_path(to_path(dir)));
+    if (result.ok) {
+        game_.events().status(result.message);
+        boxes_({BoxKind::information, "セーブ", result.message});
+    } else {
+        if (!result.detail.empty()) qWarning().noquote() << qs(result.detail);
+        boxes_({BoxKind::warning, "セーブ失敗", result.message});
+    }
+}
+
+}  // namespace mg::ui

@@ -1,0 +1,120 @@
+// GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "actions/action_result.hpp"
+#include "build/map_modes.hpp"
+#include "game.hpp"
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace mg::ui {
+
+class MapView;
+class QtGameEvents;
+
+/// Shows a message box and returns whether the answer was Yes (for questions); the window
+/// uses QMessageBox, tests put a recorder in its place.
+using BoxPresenter = std::function<bool(const MessageBox&)>;
+/// The default presenter: a modal QMessageBox (questions with Yes and No, No preselected).
+BoxPresenter message_box_presenter(QWidget* parent);
+
+/// The screen on which a game is played. It owns the month clock (stopped when built).
+class GamePlayScreen : public QWidget {
+    Q_OBJECT
+public:
+    GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent = nullptr);
+    ~GamePlayScreen() override;
+
+    /// Refreshes the switcher and every label of the left panel except the status line.
+    void update_ui();
+    /// Repaints every tile from the state.
+    void update_all_tile_colors();
+
+    /// The month clock: stop, start when stopped, set the interval only.
+    void stop_game();
+    void resume_game();
+    void change_speed(int interval_ms);
+    bool clock_running() const { return timer_.isActive(); }
+    int clock_interval() const { return timer_.interval(); }
+
+    /// One month of the game with the screen's reactions (boxes, the end of the game).
+    void pass_month();
+
+    /// Refills the company switcher with the directly run companies, without switching.
+    void update_company_switch_combo();
+
+    /// "タイトルへ戻る": asks, then hands over to the title screen or lets the clock run again.
+    void return_to_title();
+    /// "セーブ": writes the save file and tells the player how it went.
+    void perform_save();
+    /// Where "セーブ" writes savegame.json; empty restores the default (MG_SAVE_DIR, else the
+    /// executable's folder).
+    void set_save_dir(const QString& dir) { save_dir_ = dir; }
+
+    /// The status line's current text.
+    QString status_text() const;
+    MapView* map_view() const { return map_view_; }
+    Game& game() { return game_; }
+    /// The engine-report receiver (the application listens to its companies_updated signal).
+    QtGameEvents* game_events() const { return events_.get(); }
+
+signals:
+    void overview_requested();
+    void chart_requested();
+    void title_requested();           // after "タイトルへ戻る" was confirmed
+    void game_ended(bool is_win);     // victory or defeat: the application shows the roll
+    void companies_changed();         // company figures changed: the overview is out of date
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* build_info_panel();
+    QWidget* build_control_panel();
+    QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
+    void add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding);
+    void add_mode_button(QVBoxLayout* layout, std::string_view mode, QPushButton** field);
+
+    void switch_company_by_index(int index);
+    void on_tile_clicked(int x, int y);
+    void enter_mode(std::string_view mode, std::optional<BuildSelection> selection = std::nullopt);
+    void create_sales_office();
+    void integrate_sales_office();
+    void refresh_mode_buttons();
+    /// Brings tiles and panel up to date, then shows the boxes of an action in order.
+    void finish_action(const ActionResult& result);
+    void show_boxes(const std::vector<MessageBox>& boxes);
+
+    Game& game_;
+    BoxPresenter boxes_;
+    QTimer timer_;
+    MapView* map_view_ = nullptr;
+    std::unique_ptr<QtGameEvents> events_;
+    QLabel* status_label_ = nullptr;
+    QComboBox* company_switcher_ = nullptr;
+    QLabel* progress_label_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
+    std::map<std::string_view, QLabel*> info_labels_;
+    QPushButton* individual_transfer_btn_ = nullptr;
+    QPushButton* acquire_building_btn_ = nullptr;
+    QPushButton* rename_btn_ = nullptr;
+    QPushButton* delete_btn_ = nullptr;
+    QString save_dir_;
+};
+
+}  // namespace mg::ui

@@ -1,0 +1,533 @@
+// The gameplay screen: its panel texts, switcher, clock, map modes, sales offices, save and title flow.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/qt_game_events.hpp"
+#include "dialogs/create_sales_office_dialog.hpp"
+#include "engine/map_fixture.hpp"
+#include "engine/state_builder.hpp"
+#include "map/map_view.hpp"
+#include "screens/gameplay_screen.hpp"
+
+using mg::BoxKind;
+using mg::ui::GamePlayScreen;
+
+namespace {
+
+/// Stands in for the message boxes: records each box and answers questions from a queue (No when empty).
+struct BoxRecorder {
+    std::vector<mg::MessageBox> shown;
+    std::deque<bool> answers;
+    std::function<void()> on_show;  // looks at the screen while the box is open
+
+    mg::ui::BoxPresenter presenter() {
+        return [this](const mg::MessageBox& box) {
+            shown.push_back(box);
+            if (on_show) on_show();
+            if (box.kind != BoxKind::question) return true;
+            if (answers.empty()) return false;
+            const bool answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
+};
+
+/// A game on an empty map, its screen shown offscreen, and the recorder of its boxes.
+struct Fixture {
+    std::unique_ptr<mg::Game> game;
+    BoxRecorder boxes;
+    std::unique_ptr<GamePlayScreen> screen;
+
+    explicit Fixture(mg::test::StateBuilder builder = mg::test::StateBuilder()) {
+        game = std::make_unique<mg::Game>(builder.game(7));
+        mg::test::fill_map(*game);
+        mg::test::stand_buildings(*game);
+        screen = std::make_unique<GamePlayScreen>(*game, boxes.presenter());
+        screen->resize(1600, 900);
+        screen->show();
+    }
+
+    QString label(const char* key) const { return screen->findChild<QLabel*>(key)->text(); }
+
+    QPushButton* button(const QString& text) const {
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text) return b;
+        return nullptr;
+    }
+
+    void click(const QString& text) const {
+        QPushButton* b = button(text);
+        QVERIFY2(b, qPrintable(text));
+        b->click();
+    }
+
+    void click_tile(int x, int y) const {
+        mg::ui::MapView* view = screen->map_view();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->tile_rect(x, y).center());
+    }
+
+    QColor tile_colour(int x, int y) const {
+        mg::ui::MapView* view = screen->map_view();
+        return view->grab().toImage().pixelColor(view->tile_rect(x, y).topLeft() + QPoint(1, 1));
+    }
+};
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+/// Runs `act` on the modal dialog of type T once it opens.
+template <class T, class F>
+void when_dialog_opens(F act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
+
+class GamePlayScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void panel_labels_for_a_known_state();
+    void progress_is_capped_and_free_play_hides_the_bar();
+    void switcher_sorts_refills_without_switching_and_picks();
+    void clock_buttons();
+    void build_by_clicks();
+    void upgrade_asks_and_follows_the_answer();
+    void mode_buttons_change_their_labels();
+    void escape_leaves_the_mode();
+    void unavailable_buttons_report_on_the_status_line();
+    void sales_office_open_and_integrate();
+    void sales_office_dialog_settles_typed_amounts();
+    void save_reports_success_and_failure();
+    void title_question();
+    void month_that_wins_ends_the_game();
+    void month_is_skipped_while_hidden();
+};
+
+void GamePlayScreenTest::panel_labels_for_a_known_state() {
+    mg::test::StateBuilder builder("本社", 5000000000.0);
+    builder.building("本社", "集合住宅").building("本社", "集合住宅").building("本社", "集合住宅");
+    builder.rival("ライバル", 0).holds("本社", "ライバル", 0.25);
+    builder.sub("倒産子会社", 0).holds("本社", "倒産子会社", 0.5).status("倒産子会社", "bankrupt");
+    builder.data().owned_buildings[1].name = "ひまわり荘";
+    builder.data().research_points = 7;
+    Fixture f(builder);
+    mg::Game& game = *f.game;
+    game.last_month_sales = {1234.4, 0, 56789.6};
+    game.data.last_dividend_received = 12345.6;
+    f.screen->update_ui();
+
+    // Three 集合住宅 at ¥100,000 and ¥5,000,000,000 in cash; the bankrupt subsidiary's stake does not count.
+    QCOMPARE(f.label("progress_label"), q("目標達成度: 50.00% (¥5,000,300,000 / ¥100億)"));
+    QCOMPARE(f.screen->findChild<QProgressBar*>("progress_bar")->value(), 50);
+    QVERIFY(!f.screen->findChild<QProgressBar*>("progress_bar")->isHidden());
+    QCOMPARE(f.label("assets"), q("総資産: ¥5,000,300,000"));
+    QCOMPARE(f.label("cash"), q("現金: ¥5,000,000,000"));
+    QCOMPARE(f.label("stock_price"), q("株価: ¥100.00"));
+    QCOMPARE(f.label("stock_info"), q("保有株式: 100,000 / 100,000 (100.00%)"));
+    QCOMPARE(f.label("date"), q("現在: 1年 1月"));
+    QCOMPARE(f.label("building_count"), q("所有物件数:\n - 集合住宅: 2個\n - ひまわり荘: 1個"));
+    QCOMPARE(f.label("sales_breakdown"), q("月次収益:\n - 住居: ¥1,234\n - 商業: ¥0\n - 工業: ¥56,790"));
+    QCOMPARE(f.label("owned_stocks_value"), q("保有株式資産: ¥25,000"));
+    QCOMPARE(f.label("dividends"), q("前年配当金: ¥12,346"));
+    QCOMPARE(f.label("loan_status"), q("借入金: なし"));
+    QCOMPARE(f.screen->findChild<QLabel*>("loan_status")->styleSheet(), QString());
+    QCOMPARE(f.label("research_points"), q("研究ポイント: 7 RP"));
+    QCOMPARE(f.label("active_buffs"), QString());
+    QCOMPARE(f.label("status_msg"), q("メッセージ: なし"));
+
+    game.data.loan_data = {3000000, 6};
+    game.data.unlocked_techs = {"logistics", "marketing"};
+    game.data.owned_buildings.clear();
+    game.events().status("別の知らせ");
+    f.screen->update_ui();
+    QCOMPARE(f.label("loan_status"), q("借入金: ¥3,000,000\n(返済期限: 6年)"));
+    QCOMPARE(f.screen->findChild<QLabel*>("loan_status")->styleSheet(), q("color: red;"));
+    QCOMPARE(f.label("active_buffs"), q("有効な研究効果:\n・商業売上+10%\n・工業利益+10%"));
+    QCOMPARE(f.label("building_count"), q("所有物件数:\nなし"));
+    QCOMPARE(f.label("status_msg"), q("別の知らせ"));  // the refresh leaves the status line alone
+}
+
+void GamePlayScreenTest::progress_is_capped_and_free_play_hides_the_bar() {
+    Fixture f(mg::test::StateBuilder("本社", 12000000000.0));
+    QCOMPARE(f.label("progress_label"), q("目標達成度: 100.00% (¥12,000,000,000 / ¥100億)"));
+    QCOMPARE(f.screen->findChild<QProgressBar*>("progress_bar")->value(), 100);
+
+    f.game->data.game_mode = "free_play";
+    f.screen->update_ui();
+    QCOMPARE(f.label("progress_label"), q("目標達成度: --- (フリープレイ) (総資産: ¥12,000,000,000)"));
+    QVERIFY(f.screen->findChild<QProgressBar*>("progress_bar")->isHidden());
+}
+
+void GamePlayScreenTest::switcher_sorts_refills_without_switching_and_picks() {
+    Fixture f(mg::test::StateBuilder("本社", 1000000).player("ベータ", 222000).player("Zeta", 0));
+    auto* combo = f.screen->findChild<QComboBox*>("company_switcher");
+    auto items = [combo] {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+        return list;
+    };
+    QCOMPARE(items(), (QStringList{"Zeta", q("ベータ"), q("本社")}));
+    QCOMPARE(combo->currentText(), q("本社"));
+
+    // A newly founded company appears in sorted place; the current company stays.
+    mg::CompanyRecord founded = *f.game->data.player_companies.find("ベータ");
+    founded.name = "アルファ";
+    f.game->data.player_companies.set("アルファ", founded);
+    QSignalSpy refreshes(f.screen->game_events(), &mg::ui::QtGameEvents::panel_refresh_needed);
+    f.screen->update_ui();
+    QCOMPARE(refreshes.count(), 0);  // refilling switched nothing, not even back and forth
+    QCOMPARE(items(), (QStringList{"Zeta", q("アルファ"), q("ベータ"), q("本社")}));
+    QCOMPARE(combo->currentText(), q("本社"));
+    QCOMPARE(QString::fromStdString(f.game->data.current_player_company_name), q("本社"));
+
+    // Picking an entry switches and redraws the panel.
+    combo->setCurrentIndex(combo->findText(q("ベータ")));
+    QCOMPARE(QString::fromStdString(f.game->data.current_player_company_name), q("ベータ"));
+    QCOMPARE(f.label("cash"), q("現金: ¥222,000"));
+    QVERIFY(f.boxes.shown.empty());
+
+    // An entry whose company is gone warns and is dropped from the list.
+    f.game->data.player_companies.erase("Zeta");
+    combo->setCurrentIndex(combo->findText("Zeta"));
+    QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+    QCOMPARE(f.boxes.shown[0], (mg::MessageBox{BoxKind::warning, "エラー", "「Zeta」は活動していません。"}));
+    QCOMPARE(items(), (QStringList{q("アルファ"), q("ベータ"), q("本社")}));
+    QCOMPARE(combo->currentText(), q("ベータ"));
+    QCOMPARE(QString::fromStdString(f.game->data.current_player_company_name), q("ベータ"));
+}
+
+void GamePlayScreenTest::clock_buttons() {
+    Fixture f;
+    QVERIFY(!f.screen->clock_running());
+    QCOMPARE(f.screen->clock_interval(), 2000);
+
+    const std::pair<const char*, int> speeds[] = {{"x2 再生", 1000}, {"x4 再生", 500}, {"x1 再生", 2000}};
+    for (const auto& [label, interval] : speeds) {
+        f.click(q(label));
+        QCOMPARE(f.screen->clock_interval(), interval);
+        QVERIFY(!f.screen->clock_running());  // a stopped clock stays stopped
+    }
+    f.click(q("x4 再生"));
+    f.click(q("再生"));
+    QVERIFY(f.screen->clock_running());
+    QCOMPARE(f.screen->clock_interval(), 500);  // the chosen speed survives the pause
+    f.click(q("x2 再生"));
+    QVERIFY(f.screen->clock_running());
+    QCOMPARE(f.screen->clock_interval(), 1000);
+    f.click(q("停止"));
+    QVERIFY(!f.screen->clock_running());
+}
+
+void GamePlayScreenTest::build_by_clicks() {
+    Fixture f(mg::test::StateBuilder("本社", 1000000));
+    mg::Game& game = *f.game;
+    const QColor before = f.tile_colour(3, 4);
+
+    f.click(q("集合住宅 (¥100,000)"));
+    QCOMPARE(f.screen->status_text(), q("建設モード: 集合住宅 を選択中。(ESCでキャンセル)"));
+    f.click_tile(3, 4);
+    f.click_tile(5, 4);
+
+    QCOMPARE(game.data.owned_buildings.size(), std::size_t{2});
+    QCOMPARE(game.data.owned_buildings[0].x, 3);
+    QCOMPARE(game.data.owned_buildings[0].y, 4);
+    QCOMPARE(game.data.cash, 800000.0);
+    QCOMPARE(f.label("cash"), q("現金: ¥800,000"));
+    QCOMPARE(f.label("building_count"), q("所有物件数:\n - 集合住宅: 2個"));
+    const QColor after = f.tile_colour(3, 4);
+    QVERIFY(after != before);
+    QCOMPARE(after, QColor("#336699"));
+    QCOMPARE(game.modes.current_mode, std::string("build"));  // the mode stays for the next building
+
+    // Not enough cash: the status line says so and nothing is built.
+    game.data.cash = 50000;
+    f.click_tile(7, 7);
+    QCOMPARE(game.data.owned_buildings.size(), std::size_t{2});
+    QCOMPARE(f.screen->status_text(), q("現金が不足しています。必要額: ¥100,000"));
+}
+
+void GamePlayScreenTest::upgrade_asks_and_follows_the_answer() {
+    Fixture f(mg::test::StateBuilder("本社", 1000000).building("本社", "集合住宅", 1, 2, 2));
+    mg::Game& game = *f.game;
+
+    f.click(q("建物アップグレード"));
+    f.boxes.answers = {false};
+    f.click_tile(2, 2);
+    QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+    QCOMPARE(f.boxes.shown[0],
+             (mg::MessageBox{BoxKind::question, "アップグレード確認",
+                             "「集合住宅」をレベル2にアップグレードしますか？\nコスト: ¥50,000"}));
+    QCOMPARE(game.map.at(2, 2)->level, 1);
+    QCOMPARE(game.data.cash, 1000000.0);
+    QCOMPARE(game.modes.current_mode, std::string());
+    QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
+
+    f.click(q("建物アップグレード"));
+    f.boxes.answers = {true};
+    f.click_tile(2, 2);
+    QCOMPARE(game.map.at(2, 2)->level, 2);
+    QCOMPARE(game.data.owned_buildings[0].level, 2);
+    QCOMPARE(game.data.cash, 950000.0);
+    QCOMPARE(f.label("cash"), q("現金: ¥950,000"));
+    QCOMPARE(f.screen->status_text(), q("「集合住宅」をレベル2にアップグレードしました。"));
+
+    // A tile that is not the company's asks nothing and keeps the mode.
+    f.click(q("建物アップグレード"));
+    f.click_tile(9, 9);
+    QCOMPARE(f.boxes.shown.size(), std::size_t{2});
+    QCOMPARE(f.screen->status_text(), q("自社物件のみアップグレード可能です。"));
+    QCOMPARE(game.modes.current_mode, std::string("upgrade"));
+}
+
+void GamePlayScreenTest::mode_buttons_change_their_labels() {
+    Fixture f;
+    struct Row {
+        const char* object;
+        const char* idle;
+        const char* active;
+    };
+    const Row rows[] = {{"individual_transfer_btn", "事業譲渡 (個別選択)", "譲渡を実行(Enter)"},
+                        {"acquire_building_btn", "店舗買収", "買収を実行(Enter)"},
+                        {"rename_btn", "建物名変更", "名前変更を実行(Enter)"},
+                        {"delete_btn", "建物削除", "削除を実行(Enter)"}};
+    auto texts = [&] {
+        QStringList list;
+        for (const Row& row : rows) list << f.screen->findChild<QPushButton*>(row.object)->text();
+        return list;
+    };
+    QStringList idle;
+    for (const Row& row : rows) idle << q(row.idle);
+    QCOMPARE(texts(), idle);
+
+    for (const Row& row : rows) {
+        f.screen->findChild<QPushButton*>(row.object)->click();
+        QStringList expected = idle;
+        expected[static_cast<int>(&row - rows)] = q(row.active);
+        QCOMPARE(texts(), expected);
+    }
+    // Another mode's button restores every label; clicking the active one again leaves its mode.
+    f.click(q("増築"));
+    QCOMPARE(texts(), idle);
+    f.click(q("建物名変更"));
+    f.click(q("名前変更を実行(Enter)"));
+    QCOMPARE(texts(), idle);
+    QCOMPARE(f.game->modes.current_mode, std::string());
+}
+
+void GamePlayScreenTest::escape_leaves_the_mode() {
+    Fixture f;
+    f.click(q("建物削除"));
+    QCOMPARE(f.game->modes.current_mode, std::string("delete"));
+    QTest::keyClick(f.screen.get(), Qt::Key_Escape);
+    QCOMPARE(f.game->modes.current_mode, std::string());
+    QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
+    QVERIFY(f.button(q("建物削除")));
+
+    // Z and X zoom the map by one step each.
+    QTest::keyClick(f.screen.get(), Qt::Key_Z);
+    QCOMPARE(f.game->scale, 1.1);
+    QTest::keyClick(f.screen.get(), Qt::Key_X);
+    QTest::keyClick(f.screen.get(), Qt::Key_X);
+    QCOMPARE(f.game->scale, 0.9);
+}
+
+void GamePlayScreenTest::unavailable_buttons_report_on_the_status_line() {
+    Fixture f;
+    const char* labels[] = {"会社名変更", "新会社設立（直営）", "会社統合（親会社へ）", "株式発行", "株式売却",
+                            "株式切り下げ", "銀行から融資を受ける", "ローン返済", "株式買収 (M&A)", "他社株式売却",
+                            "子会社売却", "子会社（不動産）設立", "飲食ブランド創設", "事業譲渡 (一括選択)",
+                            "合弁事業の設立", "子会社統合", "総合開発会社設立", "証券会社設立",
+                            "チェーン店運営会社設立", "研究開発", "巨大プロジェクト建設", "資金移動"};
+    for (const char* label : labels) {
+        f.game->events().status("メッセージ: なし");
+        f.click(q(label));
+        QCOMPARE(f.screen->status_text(), q("この機能はまだ使えません。"));
+    }
+    QVERIFY(f.boxes.shown.empty());
+}
+
+void GamePlayScreenTest::sales_office_open_and_integrate() {
+    Fixture f(mg::test::StateBuilder("本社", 3000000));
+    mg::Game& game = *f.game;
+
+    when_dialog_opens<mg::ui::CreateSalesOfficeDialog>([](mg::ui::CreateSalesOfficeDialog* dialog) {
+        dialog->name_edit()->setText(q("東京営業所"));
+        dialog->type_combo()->setCurrentIndex(1);
+        dialog->slider()->setValue(2000000);
+        dialog->accept();
+    });
+    f.click(q("営業所設立"));
+    const mg::SalesOfficeRecord* office = game.data.player_companies.find("本社")->sales_offices.find("東京営業所");
+    QVERIFY(office);
+    QCOMPARE(office->type, std::string("ind_comm"));
+    QCOMPARE(office->cash, 2000000.0);
+    QCOMPARE(f.label("cash"), q("現金: ¥1,000,000"));
+    QCOMPARE(f.screen->status_text(), q("営業所「東京営業所」を設立し、運営資金として¥2,000,000を振り込みました。"));
+
+    when_dialog_opens<QInputDialog>([](QInputDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), q("営業所統合"));
+        QCOMPARE(dialog->labelText(), q("統合（閉鎖）する営業所を選択:"));
+        dialog->accept();
+    });
+    f.boxes.answers = {true};
+    f.click(q("営業所統合 (資産回収)"));
+    QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+    QCOMPARE(f.boxes.shown[0].title, std::string("確認"));
+    QVERIFY(game.data.player_companies.find("本社")->sales_offices.empty());
+    QCOMPARE(f.label("cash"), q("現金: ¥3,000,000"));
+
+    // Without an office the information box comes instead of the selection.
+    f.click(q("営業所統合 (資産回収)"));
+    QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{BoxKind::information, "情報", "統合可能な営業所がありません。"}));
+
+    // Below ¥100,000 the warning comes instead of the dialog.
+    game.data.cash = 99999;
+    game.data.update_company_data_storage();
+    f.click(q("営業所設立"));
+    QCOMPARE(f.boxes.shown.back().title, std::string("資金不足"));
+}
+
+void GamePlayScreenTest::sales_office_dialog_settles_typed_amounts() {
+    mg::SalesOfficeQuote quote;
+    quote.can_open = true;
+    quote.funds = 5000000000;
+    quote.slider_max = 1000000000;
+    quote.slider_start = 1000000;
+    mg::ui::CreateSalesOfficeDialog dialog(quote);
+    QCOMPARE(dialog.slider()->value(), 1000000);
+    QCOMPARE(dialog.amount_edit()->text(), q("1,000,000"));
+
+    struct Case {
+        const char* typed;
+        int settled;
+        const char* shown;
+    };
+    const Case cases[] = {{"2,000,000,000", 1000000000, "1,000,000,000"},
+                          {"50000", 100000, "100,000"},
+                          {"abc", 100000, "100,000"},
+                          {"2500000", 2500000, "2,500,000"}};
+    for (const Case& c : cases) {
+        dialog.amount_edit()->setText(q(c.typed));
+        dialog.update_slider_from_text();
+        QCOMPARE(dialog.slider()->value(), c.settled);
+        QCOMPARE(dialog.amount_edit()->text(), q(c.shown));
+    }
+    dialog.slider()->setValue(300000);
+    QCOMPARE(dialog.amount_edit()->text(), q("300,000"));
+    dialog.name_edit()->setText(q("第一"));
+    dialog.type_combo()->setCurrentIndex(2);
+    const mg::ui::SalesOfficeInput input = dialog.get_data();
+    QCOMPARE(input.name, std::string("第一"));
+    QCOMPARE(input.type, std::string("dining"));
+    QCOMPARE(input.cash, std::int64_t{300000});
+}
+
+void GamePlayScreenTest::save_reports_success_and_failure() {
+    Fixture f;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    f.screen->resume_game();
+
+    f.screen->set_save_dir(dir.path());
+    f.click(q("セーブ"));
+    QVERIFY(QFile::exists(QDir(dir.path()).filePath("savegame.json")));
+    QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{BoxKind::information, "セーブ", "保存に成功しました。"}));
+    QCOMPARE(f.screen->status_text(), q("保存に成功しました。"));
+    QVERIFY(f.screen->clock_running());
+
+    // A plain file where the folder should be: the save fails and says why.
+    const QString blocker = QDir(dir.path()).filePath("not_a_folder");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    f.screen->set_save_dir(blocker);
+    f.click(q("セーブ"));
+    QCOMPARE(f.boxes.shown.back().kind, BoxKind::warning);
+    QCOMPARE(f.boxes.shown.back().title, std::string("セーブ失敗"));
+    QVERIFY(QString::fromStdString(f.boxes.shown.back().text).startsWith(q("保存エラー: ")));
+    QCOMPARE(f.screen->status_text(), q("保存に成功しました。"));
+    QVERIFY(f.screen->clock_running());
+}
+
+void GamePlayScreenTest::title_question() {
+    Fixture f;
+    QSignalSpy title(f.screen.get(), &GamePlayScreen::title_requested);
+
+    // No: the clock runs again, even when it had been paused.
+    QVERIFY(!f.screen->clock_running());
+    f.boxes.answers = {false};
+    f.click(q("タイトルへ戻る"));
+    QCOMPARE(f.boxes.shown.back(),
+             (mg::MessageBox{BoxKind::question, "確認",
+                             "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"}));
+    QVERIFY(f.screen->clock_running());
+    QCOMPARE(title.count(), 0);
+
+    // Yes: the clock stops and the title screen is asked for.
+    f.boxes.answers = {true};
+    f.click(q("タイトルへ戻る"));
+    QVERIFY(!f.screen->clock_running());
+    QCOMPARE(title.count(), 1);
+}
+
+void GamePlayScreenTest::month_that_wins_ends_the_game() {
+    Fixture f(mg::test::StateBuilder("本社", 10000000000.0));
+    QSignalSpy ended(f.screen.get(), &GamePlayScreen::game_ended);
+    QString date_under_box;
+    f.boxes.on_show = [&] {
+        date_under_box = f.label("date");
+        QCOMPARE(ended.count(), 0);  // the ending comes after the box
+    };
+    f.screen->resume_game();
+    f.screen->pass_month();
+
+    QVERIFY(!f.screen->clock_running());
+    QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+    QCOMPARE(f.boxes.shown[0].title, std::string("ゲームクリア！"));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).toBool(), true);
+    QCOMPARE(date_under_box, q("現在: 1年 2月"));  // the panel shows the new month under the box
+}
+
+void GamePlayScreenTest::month_is_skipped_while_hidden() {
+    Fixture f;
+    f.screen->resume_game();
+    f.screen->hide();
+    f.screen->pass_month();
+    QVERIFY(!f.screen->clock_running());
+    QCOMPARE(f.game->data.game_month, std::int64_t{1});
+
+    // A shown screen lets the month pass and refreshes the date.
+    f.screen->show();
+    f.screen->pass_month();
+    QCOMPARE(f.game->data.game_month, std::int64_t{2});
+    QCOMPARE(f.label("date"), q("現在: 1年 2月"));
+}
+
+QTEST_MAIN(GamePlayScreenTest)
+#include "gameplay_screen_test.moc"
