@@ -264,7 +264,7 @@ RunOutcome do_repay_loan(const Context& c) {
     }
     const bool yes = answer_member(c);
     c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
-    show_boxes(c.events, repay_loan(c.game, yes).boxes);
+    show_boxes(c.events, repay_loan(c.game, quote, yes).boxes);
     return RunOutcome::finished;
 }
 

@@ -183,7 +183,7 @@ TEST(RepayLoan, ChargesFivePercentPerElapsedYear) {
 
         RecordingEvents events;
         game.set_events(&events);
-        const ActionResult r = repay_loan(game, c.yes);
+        const ActionResult r = repay_loan(game, q, c.yes);
         if (c.status) {
             EXPECT_EQ(events.statuses, std::vector<std::string>{c.status});
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "status"}));
@@ -203,28 +203,41 @@ TEST(RepayLoan, WithoutLoanOnlyTellsSo) {
     const RepayLoanQuote q = quote_repay_loan(game);
     EXPECT_EQ(q.boxes, std::vector<MessageBox>{kNoLoan});
     EXPECT_FALSE(q.question);
-    const ActionResult r = repay_loan(game, true);
-    EXPECT_EQ(r.boxes, std::vector<MessageBox>{kNoLoan});
+    const ActionResult r = repay_loan(game, q, true);
+    EXPECT_TRUE(r.boxes.empty());  // no question was asked, so there is no answer to act on
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(main_record(game).cash, 1000000);
 }
 
-// Months may pass while the question is open: the answer pays what the loan costs at that moment.
-TEST(RepayLoan, AnswerActsOnTheLoanOfThatMoment) {
+// Months may pass while the question is open: yes pays the total the question named, but never
+// for a loan that is gone, nor with cash that no longer covers it.
+TEST(RepayLoan, AnswerPaysWhatTheQuestionNamed) {
     Game game = game_with(5, 150.0, 100000, 2000000, {1000000, 13});
-    EXPECT_EQ(quote_repay_loan(game).total, 1100000);
+    const RepayLoanQuote asked = quote_repay_loan(game);
+    EXPECT_EQ(asked.total, 1100000);
     game.data.game_year = 6;
-    repay_loan(game, true);
-    EXPECT_EQ(main_record(game).cash, 850000);
+    repay_loan(game, asked, true);
+    EXPECT_EQ(main_record(game).cash, 900000);
 
     // The December settlement cleared the loan before the answer came.
     Game settled = game_with(13, 150.0, 100000, 2000000, {1000000, 13});
-    ASSERT_TRUE(quote_repay_loan(settled).question);
+    const RepayLoanQuote before = quote_repay_loan(settled);
+    ASSERT_TRUE(before.question);
     settled.data.loan_data = LoanRecord{};
     settled.data.update_company_data_storage();
-    const ActionResult r = repay_loan(settled, true);
+    const ActionResult r = repay_loan(settled, before, true);
     EXPECT_EQ(r.boxes, std::vector<MessageBox>{kNoLoan});
     EXPECT_EQ(main_record(settled).cash, 2000000);
+
+    // The cash was spent meanwhile.
+    Game spent = game_with(5, 150.0, 100000, 2000000, {1000000, 13});
+    const RepayLoanQuote q = quote_repay_loan(spent);
+    spent.data.cash = 1000000;
+    spent.data.update_company_data_storage();
+    const ActionResult short_r = repay_loan(spent, q, true);
+    ASSERT_EQ(short_r.boxes.size(), 1u);
+    EXPECT_EQ(short_r.boxes[0].title, "返済不可");
+    EXPECT_EQ(main_record(spent).cash, 1000000);
 }
 
 }  // namespace

@@ -72,20 +72,30 @@ ActionResult take_loan(Game& game, std::string_view amount_text) {
     return r;
 }
 
+namespace {
+
+MessageBox no_loan_box() { return {BoxKind::information, "ローン返済", "現在、借入はありません。"}; }
+
+std::string cash_short_text(double total) {
+    return "現金が不足しています。\n返済には利息を含め " + format_yen(total) + " が必要です。";
+}
+
+}  // namespace
+
 RepayLoanQuote quote_repay_loan(const Game& game) {
     const GameData& data = game.data;
     RepayLoanQuote q;
     if (!(data.loan_data.amount > 0)) {
-        q.boxes.push_back({BoxKind::information, "ローン返済", "現在、借入はありません。"});
+        q.boxes.push_back(no_loan_box());
         return q;
     }
     q.amount = data.loan_data.amount;
+    q.due_year = data.loan_data.due_year;
     q.elapsed_years = std::max<std::int64_t>(0, data.game_year - (data.loan_data.due_year - kLoanTermYears));
     q.interest = q.amount * 0.05 * static_cast<double>(q.elapsed_years);
     q.total = q.amount + q.interest;
     if (data.cash < q.total) {
-        q.boxes.push_back({BoxKind::warning, "返済不可",
-                           "現金が不足しています。\n返済には利息を含め " + format_yen(q.total) + " が必要です。"});
+        q.boxes.push_back({BoxKind::warning, "返済不可", cash_short_text(q.total)});
         return q;
     }
     q.question = MessageBox{BoxKind::question, "ローン返済確認",
@@ -94,21 +104,19 @@ RepayLoanQuote quote_repay_loan(const Game& game) {
     return q;
 }
 
-ActionResult repay_loan(Game& game, bool answer_yes) {
+ActionResult repay_loan(Game& game, const RepayLoanQuote& asked, bool answer_yes) {
     GameData& data = game.data;
-    if (!answer_yes || !data.player_companies.contains(data.current_player_company_name)) return {};
-    const RepayLoanQuote now = quote_repay_loan(game);
-    if (!now.question) {
-        ActionResult refused;
-        refused.boxes = now.boxes;
-        return refused;
-    }
+    if (!answer_yes || !asked.question || !data.player_companies.contains(data.current_player_company_name)) return {};
+    // The question named the loan and its total; a loan settled meanwhile is not paid again.
+    if (!(data.loan_data.amount > 0) || data.loan_data.amount != asked.amount || data.loan_data.due_year != asked.due_year)
+        return ActionResult::box(BoxKind::information, "ローン返済", no_loan_box().text);
+    if (data.cash < asked.total) return ActionResult::box(BoxKind::warning, "返済不可", cash_short_text(asked.total));
 
-    data.cash -= now.total;
+    data.cash -= asked.total;
     data.loan_data = LoanRecord{};
     data.update_company_data_storage();
     game.events().panel_changed();
-    game.events().status("ローン " + format_yen(now.total) + " を返済しました。");
+    game.events().status("ローン " + format_yen(asked.total) + " を返済しました。");
     ActionResult r;
     r.changed = true;
     return r;

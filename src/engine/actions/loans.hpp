@@ -36,6 +36,7 @@ struct RepayLoanQuote {
     std::vector<MessageBox> boxes;     // "ローン返済" (no loan) or "返済不可" (cash short of the total)
     std::optional<MessageBox> question;  // "ローン返済確認", asked with Yes and No, No the default
     double amount = 0;
+    std::int64_t due_year = 0;         // identifies the loan the question is about
     std::int64_t elapsed_years = 0;
     double interest = 0;               // 5 % of the amount per elapsed year
     double total = 0;                  // what repaying now costs
@@ -44,7 +45,9 @@ struct RepayLoanQuote {
 /// Prices repaying the current company's loan now; changes nothing.
 RepayLoanQuote quote_repay_loan(const Game& game);
 
-/// Repays the loan with its elapsed interest when the player answered yes, at the figures of this moment.
-ActionResult repay_loan(Game& game, bool answer_yes);
+/// Repays the loan when the player answered yes to `asked`, charging the total the question
+/// named. When the loan asked about is gone by then (settled in December) nothing is charged and
+/// "現在、借入はありません。" is shown; when the cash no longer covers the total, "返済不可".
+ActionResult repay_loan(Game& game, const RepayLoanQuote& asked, bool answer_yes);
 
 }  // namespace mg

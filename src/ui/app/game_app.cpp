@@ -144,6 +144,7 @@ void GameApp::connect_signals() {
         show_title_screen();
     });
     connect(gameplay_screen_, &GamePlayScreen::game_ended, this, &GameApp::show_end_screen);
+    connect(gameplay_screen_, &GamePlayScreen::companies_changed, this, &GameApp::refresh_overview_screen);
     connect(company_view_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_gameplay_screen);
     connect(stock_chart_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_gameplay_screen);
     connect(help_screen_->back_button, &QPushButton::clicked, this, &GameApp::show_title_screen);

@@ -23,9 +23,21 @@
 #include <utility>
 
 #include "actions/company_switch.hpp"
+#include "actions/equity.hpp"
+#include "actions/loans.hpp"
+#include "actions/panel.hpp"
+#include "actions/share_sales.hpp"
+#include "actions/takeover.hpp"
 #include "app/qt_game_events.hpp"
+#include "app/resources.hpp"
 #include "build/construction.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
+#include "dialogs/hostile_takeover_dialog.hpp"
+#include "dialogs/issue_stock_dialog.hpp"
+#include "dialogs/loan_dialog.hpp"
+#include "dialogs/sell_other_stock_dialog.hpp"
+#include "dialogs/sell_stock_dialog.hpp"
+#include "dialogs/stock_buyback_dialog.hpp"
 #include "map/map_generation.hpp"
 #include "map/map_view.hpp"
 #include "map/tile_look.hpp"
@@ -39,7 +51,6 @@ namespace mg::ui {
 
 namespace {
 
-constexpr double kGoalAssets = 10000000000.0;  // the normal game is won at ¥100億
 constexpr int kLeftPanelWidth = 300;
 constexpr int kRightPanelWidth = 270;
 
@@ -53,61 +64,6 @@ constexpr std::string_view kInfoKeys[] = {"assets",       "cash",       "stock_p
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-bool has_tech(const GameData& data, std::string_view key) {
-    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), key) != data.unlocked_techs.end();
-}
-
-/// The first directly run company marked as the main one.
-const CompanyRecord* main_company(const GameData& data) {
-    for (const auto& [name, rec] : data.player_companies)
-        if (rec.is_main) return &rec;
-    return nullptr;
-}
-
-std::string building_count_text(const GameData& data) {
-    std::vector<std::pair<std::string_view, std::int64_t>> counts;
-    std::unordered_map<std::string_view, std::size_t> index;
-    for (const BuildingRecord* b : get_owner_buildings(data, data.player_name)) {
-        auto [it, fresh] = index.emplace(b->name, counts.size());
-        if (fresh) counts.emplace_back(b->name, 0);
-        ++counts[it->second].second;
-    }
-    std::string text = "所有物件数:\n";
-    if (counts.empty()) return text + "なし";
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (i) text += '\n';
-        text += " - " + std::string(counts[i].first) + ": " + format_plain(counts[i].second) + "個";
-    }
-    return text;
-}
-
-/// Market value of the current company's stakes in every other active company.
-double owned_stocks_value(const GameData& data) {
-    double total = 0;
-    for (Family family : {Family::player, Family::sub, Family::rival}) {
-        for (const auto& [name, rec] : data.companies(family)) {
-            if (name == data.player_name) continue;
-            if (rec.has(CompanyKey::status) && !rec.active()) continue;
-            const double* fraction = rec.ownership.find(data.player_name);
-            if (!fraction || *fraction <= 0) continue;
-            total += rec.stock_price * static_cast<double>(rec.total_stocks) * *fraction;
-        }
-    }
-    return total;
-}
-
-std::string active_buffs_text(const GameData& data) {
-    std::vector<std::string_view> lines;
-    if (has_tech(data, "marketing")) lines.push_back("・商業売上+10%");
-    if (has_tech(data, "logistics")) lines.push_back("・工業利益+10%");
-    if (lines.empty()) return {};
-    std::string text = "有効な研究効果:";
-    for (std::string_view line : lines) {
-        text += '\n';
-        text += line;
-    }
-    return text;
-}
 
 QScrollArea* side_scroll_area(QWidget* content, int width) {
     auto* area = new QScrollArea;
@@ -215,12 +171,20 @@ QWidget* GamePlayScreen::build_info_panel() {
     status_label_ = info_labels_["status_msg"];
     status_label_->setText(QStringLiteral("メッセージ: なし"));
 
-    for (const char* label : {"株式発行", "株式売却", "株式切り下げ", "銀行から融資を受ける", "ローン返済", "株式買収 (M&A)",
-                              "他社株式売却"})
-        add_unavailable_button(layout, QString::fromUtf8(label), false);
+    const std::pair<const char*, void (GamePlayScreen::*)()> finance_buttons[] = {
+        {"株式発行", &GamePlayScreen::show_issue_stock_dialog},
+        {"株式売却", &GamePlayScreen::show_sell_stock_dialog},
+        {"株式切り下げ", &GamePlayScreen::show_stock_buyback_dialog},
+        {"銀行から融資を受ける", &GamePlayScreen::show_loan_dialog},
+        {"ローン返済", &GamePlayScreen::show_repay_loan_dialog},
+        {"株式買収 (M&A)", &GamePlayScreen::show_hostile_takeover_dialog},
+        {"他社株式売却", &GamePlayScreen::show_sell_other_stock_dialog}};
+    for (const auto& [label, action] : finance_buttons)
+        connect(add_button(layout, QString::fromUtf8(label), false), &QPushButton::clicked, this, action);
     connect(add_button(layout, QStringLiteral("概要"), false), &QPushButton::clicked, this,
             &GamePlayScreen::overview_requested);
-    add_unavailable_button(layout, QStringLiteral("子会社売却"), false);
+    connect(add_button(layout, QStringLiteral("子会社売却"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::sell_subsidiary);
     connect(add_button(layout, QStringLiteral("株価グラフ表示"), false), &QPushButton::clicked, this,
             &GamePlayScreen::chart_requested);
     connect(add_button(layout, QStringLiteral("タイトルへ戻る"), false), &QPushButton::clicked, this,
@@ -316,47 +280,26 @@ void GamePlayScreen::add_mode_button(QVBoxLayout* layout, std::string_view mode,
 
 void GamePlayScreen::update_ui() {
     update_company_switch_combo();
-    const GameData& state = game_.data;
-
-    GroupValuation valuation(state);
-    const double current_assets = valuation.assets(state.player_name);
-    if (const CompanyRecord* main = main_company(state)) {
-        const double assets = valuation.assets(main->name);
-        const double percent = std::min(100.0, assets / kGoalAssets * 100.0);
-        progress_bar_->setValue(static_cast<int>(percent));
-        if (state.game_mode == "free_play") {
-            progress_label_->setText(qs("目標達成度: --- (フリープレイ) (総資産: " + format_yen(assets) + ")"));
-            progress_bar_->hide();
-        } else {
-            progress_label_->setText(qs("目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥100億)"));
-            progress_bar_->show();
-        }
+    const PanelTexts panel = panel_texts(game_);
+    if (panel.has_main_company) {
+        progress_bar_->setValue(panel.progress_value);
+        progress_label_->setText(qs(panel.progress_label));
+        progress_bar_->setVisible(panel.progress_visible);
     }
-
     const auto set = [this](std::string_view key, const std::string& text) { info_labels_[key]->setText(qs(text)); };
-    set("assets", "総資産: " + format_yen(current_assets));
-    set("cash", "現金: " + format_yen(state.cash));
-    set("stock_price", "株価: ¥" + format_price(state.stock_price));
-    set("stock_info", "保有株式: " + format_count(state.owned_stocks) + " / " + format_count(state.total_stocks) + " (" +
-                          format_fixed2(state.get_stock_ratio()) + "%)");
-    set("date", "現在: " + format_plain(state.game_year) + "年 " + format_plain(state.game_month) + "月");
-    set("building_count", building_count_text(state));
-    const SalesBreakdown& sales = game_.last_month_sales;
-    set("sales_breakdown", "月次収益:\n - 住居: " + format_yen(sales.residential) + "\n - 商業: " +
-                               format_yen(sales.commercial) + "\n - 工業: " + format_yen(sales.industrial));
-    set("owned_stocks_value", "保有株式資産: " + format_yen(owned_stocks_value(state)));
-    set("dividends", "前年配当金: " + format_yen(state.last_dividend_received));
-    QLabel* loan = info_labels_["loan_status"];
-    if (state.loan_data.amount > 0) {
-        loan->setText(qs("借入金: " + format_yen(state.loan_data.amount) + "\n(返済期限: " +
-                         format_plain(state.loan_data.due_year) + "年)"));
-        loan->setStyleSheet(QStringLiteral("color: red;"));
-    } else {
-        loan->setText(QStringLiteral("借入金: なし"));
-        loan->setStyleSheet(QString());
-    }
-    set("research_points", "研究ポイント: " + format_plain(state.research_points) + " RP");
-    set("active_buffs", active_buffs_text(state));
+    set("assets", panel.assets);
+    set("cash", panel.cash);
+    set("stock_price", panel.stock_price);
+    set("stock_info", panel.stock_info);
+    set("date", panel.date);
+    set("building_count", panel.building_count);
+    set("sales_breakdown", panel.sales_breakdown);
+    set("owned_stocks_value", panel.owned_stocks_value);
+    set("dividends", panel.dividends);
+    set("loan_status", panel.loan_status);
+    info_labels_["loan_status"]->setStyleSheet(panel.loan_in_red ? QStringLiteral("color: red;") : QString());
+    set("research_points", panel.research_points);
+    set("active_buffs", panel.active_buffs);
     refresh_mode_buttons();
 }
 
@@ -498,6 +441,75 @@ void GamePlayScreen::integrate_sales_office() {
     finish_action(mg::integrate_sales_office(game_, name, yes));
 }
 
+// --- finance and share trading ---
+
+void GamePlayScreen::show_issue_stock_dialog() {
+    IssueStockDialog dialog(quote_issue_stock(game_), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(issue_stock(game_, dialog.entered_text()));
+}
+
+void GamePlayScreen::show_sell_stock_dialog() {
+    SellStockDialog dialog(quote_sell_stock(game_));
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(sell_stock(game_, dialog.entered_text()));
+}
+
+void GamePlayScreen::show_stock_buyback_dialog() {
+    StockBuybackDialog dialog(quote_stock_buyback(game_), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(buy_back_stock(game_, dialog.entered_text()));
+}
+
+void GamePlayScreen::show_loan_dialog() {
+    const LoanQuote quote = quote_loan(game_);
+    if (!quote.can_open) {
+        show_boxes(quote.boxes);
+        return;
+    }
+    LoanDialog dialog(quote);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(take_loan(game_, dialog.entered_text()));
+}
+
+void GamePlayScreen::show_repay_loan_dialog() {
+    const RepayLoanQuote quote = quote_repay_loan(game_);
+    if (!quote.question) {
+        show_boxes(quote.boxes);
+        return;
+    }
+    const bool yes = boxes_(*quote.question);
+    finish_action(repay_loan(game_, quote, yes));
+}
+
+void GamePlayScreen::show_hostile_takeover_dialog() {
+    HostileTakeoverDialog dialog(game_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(execute_takeover(game_, dialog.selected_company(), dialog.num_to_buy()));
+}
+
+void GamePlayScreen::show_sell_other_stock_dialog() {
+    SellOtherStockDialog dialog(quote_sell_other_stock(game_), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(sell_other_stock(game_, dialog.selected_company(), dialog.sell_count()));
+}
+
+void GamePlayScreen::sell_subsidiary() {
+    const SellSubsidiaryQuote quote = quote_sell_subsidiary(game_);
+    if (quote.candidates.empty()) {
+        report_no_subsidiary_to_sell(game_);
+        finish_action({});
+        return;
+    }
+    QStringList items;
+    for (const std::string& name : quote.candidates) items << qs(name);
+    bool ok = false;
+    const QString picked =
+        QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
+    if (!ok || picked.isEmpty()) return;
+    finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
+}
+
 // --- title and save ---
 
 void GamePlayScreen::return_to_title() {
@@ -512,10 +524,8 @@ void GamePlayScreen::return_to_title() {
 }
 
 void GamePlayScreen::perform_save() {
-    QString dir = save_dir_;
-    if (dir.isEmpty()) dir = qEnvironmentVariable("MG_SAVE_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
-    const SaveResult result = save_game(game_.data, game_.map, get_save_path(to_path(dir)));
+    const std::filesystem::path file = save_dir_.isEmpty() ? save_file_path() : get_save_path(to_path(save_dir_));
+    const SaveResult result = save_game(game_.data, game_.map, file);
     if (result.ok) {
         game_.events().status(result.message);
         boxes_({BoxKind::information, "セーブ", result.message});

@@ -96,6 +96,15 @@ private:
     void create_sales_office();
     void integrate_sales_office();
     void refresh_mode_buttons();
+    /// The finance buttons: each asks in its dialog or box, then hands the answer to the engine.
+    void show_issue_stock_dialog();
+    void show_sell_stock_dialog();
+    void show_stock_buyback_dialog();
+    void show_loan_dialog();
+    void show_repay_loan_dialog();
+    void show_hostile_takeover_dialog();
+    void show_sell_other_stock_dialog();
+    void sell_subsidiary();
     /// Brings tiles and panel up to date, then shows the boxes of an action in order.
     void finish_action(const ActionResult& result);
     void show_boxes(const std::vector<MessageBox>& boxes);

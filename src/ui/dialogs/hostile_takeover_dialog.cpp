@@ -1,0 +1,90 @@
+// HostileTakeoverDialog: the target and the number of shares to buy, with a live price preview.
+#include "dialogs/hostile_takeover_dialog.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace mg::ui {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+int slider_value(std::int64_t shares) {
+    return static_cast<int>(std::clamp<std::int64_t>(shares, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
+    : QDialog(parent), game_(game), quote_(quote_takeover(game)) {
+    setWindowTitle(qs(kTakeoverTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(qs(kTakeoverPrompt), this));
+
+    auto* target_row = new QHBoxLayout;
+    target_row->addWidget(new QLabel(qs(kTakeoverTargetLabel), this));
+    target_combo_ = new QComboBox(this);
+    for (const std::string& entry : quote_.entries) target_combo_->addItem(qs(entry));
+    target_row->addWidget(target_combo_, 1);
+    layout->addLayout(target_row);
+
+    const TakeoverPreview nothing = preview_takeover(game_, {}, 0);
+    shares_label_ = new QLabel(qs(nothing.shares_label), this);
+    layout->addWidget(shares_label_);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setRange(0, 0);
+    slider_->setSingleStep(1);
+    layout->addWidget(slider_);
+    cost_label_ = new QLabel(qs(nothing.cost_label), this);
+    layout->addWidget(cost_label_);
+    breakdown_label_ = new QLabel(qs(nothing.breakdown_label), this);
+    breakdown_label_->setWordWrap(true);
+    layout->addWidget(breakdown_label_);
+    button_ = new QPushButton(qs(kTakeoverButton), this);
+    button_->setEnabled(false);
+    layout->addWidget(button_);
+    connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (!quote_.enabled) {
+        slider_->setEnabled(false);
+        return;
+    }
+    connect(target_combo_, &QComboBox::currentIndexChanged, this, &HostileTakeoverDialog::update_slider_range);
+    connect(slider_, &QSlider::valueChanged, this, &HostileTakeoverDialog::update_details);
+    update_slider_range();
+}
+
+std::string HostileTakeoverDialog::target_name() const {
+    const int index = target_combo_->currentIndex();
+    if (!quote_.enabled || index < 0 || index >= static_cast<int>(quote_.targets.size())) return {};
+    return quote_.targets[static_cast<std::size_t>(index)].name;
+}
+
+void HostileTakeoverDialog::update_slider_range() {
+    {
+        const QSignalBlocker blocker(slider_);
+        slider_->setRange(0, slider_value(takeover_slider_max(game_.data, target_name())));
+    }
+    update_details();
+}
+
+void HostileTakeoverDialog::update_details() {
+    selected_company_ = target_name();
+    num_to_buy_ = slider_->value();
+    const TakeoverPreview preview = preview_takeover(game_, selected_company_, num_to_buy_);
+    shares_label_->setText(qs(preview.shares_label));
+    cost_label_->setText(qs(preview.cost_label));
+    breakdown_label_->setText(qs(preview.breakdown_label));
+    button_->setEnabled(preview.button_enabled);
+}
+
+}  // namespace mg::ui

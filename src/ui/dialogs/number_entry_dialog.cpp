@@ -1,0 +1,41 @@
+// NumberEntryDialog: the finance dialogs' shared shape, a label, one field, an information label and a button.
+#include "dialogs/number_entry_dialog.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mg::ui {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+NumberEntryDialog::NumberEntryDialog(const FinanceDialogText& text, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(qs(text.title));
+    auto* layout = new QVBoxLayout(this);
+
+    info_label_ = new QLabel(qs(text.information), this);
+    line_edit_ = new QLineEdit(this);
+    line_edit_->setPlaceholderText(qs(text.placeholder));
+    button_ = new QPushButton(qs(text.button), this);
+
+    if (text.prompt.empty()) {
+        layout->addWidget(info_label_);
+        layout->addWidget(line_edit_);
+    } else {
+        prompt_label_ = new QLabel(qs(text.prompt), this);
+        layout->addWidget(prompt_label_);
+        layout->addWidget(line_edit_);
+        layout->addWidget(info_label_);
+    }
+    layout->addWidget(button_);
+    connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::string NumberEntryDialog::entered_text() const { return line_edit_->text().toStdString(); }
+
+}  // namespace mg::ui

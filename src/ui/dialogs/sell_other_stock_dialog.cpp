@@ -1,0 +1,86 @@
+// SellOtherStockDialog: which holding in another company to sell, and how many of its shares.
+#include "dialogs/sell_other_stock_dialog.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace mg::ui {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+SellOtherStockDialog::SellOtherStockDialog(const SellOtherStockQuote& quote, QWidget* parent)
+    : QDialog(parent), quote_(quote) {
+    setWindowTitle(qs(kSellOtherStockTitle));
+    auto* layout = new QVBoxLayout(this);
+    if (quote_.holdings.empty()) {
+        layout->addWidget(new QLabel(qs(kSellOtherStockNothing), this));
+        return;
+    }
+
+    layout->addWidget(new QLabel(qs(kSellOtherStockPrompt), this));
+    company_combo_ = new QComboBox(this);
+    for (const HoldingForSale& holding : quote_.holdings) company_combo_->addItem(qs(holding.company));
+    layout->addWidget(company_combo_);
+    info_label_ = new QLabel(this);
+    layout->addWidget(info_label_);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setMinimum(0);
+    layout->addWidget(slider_);
+    sale_label_ = new QLabel(this);
+    layout->addWidget(sale_label_);
+    button_ = new QPushButton(qs(kSellOtherStockButton), this);
+    layout->addWidget(button_);
+
+    connect(company_combo_, &QComboBox::currentIndexChanged, this, &SellOtherStockDialog::update_info);
+    connect(slider_, &QSlider::valueChanged, this, &SellOtherStockDialog::update_sell_details);
+    connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+    update_info(0);
+}
+
+const HoldingForSale* SellOtherStockDialog::current_holding() const {
+    if (!company_combo_) return nullptr;
+    const int index = company_combo_->currentIndex();
+    if (index < 0 || index >= static_cast<int>(quote_.holdings.size())) return nullptr;
+    return &quote_.holdings[static_cast<std::size_t>(index)];
+}
+
+void SellOtherStockDialog::update_info(int index) {
+    if (index < 0 || index >= static_cast<int>(quote_.holdings.size())) return;
+    const HoldingForSale& holding = quote_.holdings[static_cast<std::size_t>(index)];
+    info_label_->setText(qs(holding.info_label));
+    {
+        const QSignalBlocker blocker(slider_);
+        slider_->setMaximum(
+            static_cast<int>(std::clamp<std::int64_t>(holding.shares, 0, std::numeric_limits<int>::max())));
+        slider_->setValue(0);
+    }
+    update_sell_details(0);
+}
+
+void SellOtherStockDialog::update_sell_details(int count) {
+    const HoldingForSale* holding = current_holding();
+    if (!holding) return;
+    const SellOtherStockPreview preview = preview_sell_other_stock(*holding, count);
+    sale_label_->setText(qs(preview.sale_label));
+    button_->setEnabled(preview.button_enabled);
+}
+
+std::string SellOtherStockDialog::selected_company() const {
+    const HoldingForSale* holding = current_holding();
+    return holding ? holding->company : std::string();
+}
+
+std::int64_t SellOtherStockDialog::sell_count() const { return slider_ ? slider_->value() : 0; }
+
+}  // namespace mg::ui
