@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "late_game_state.hpp"
+#include "map/tile_look.hpp"
 #include "sim/valuation.hpp"
 
 namespace {
@@ -52,3 +53,10 @@ void BM_GroupMembershipOneByOne(benchmark::State& state) {
 BENCHMARK(BM_GroupMembershipOneByOne)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Every tile's look on the late game, as a company switch recomputes them.
+static void BM_AllTileLooksLateGame(benchmark::State& state) {
+    const mg::Game game = mg::bench::make_late_game(7);
+    for (auto _ : state) benchmark::DoNotOptimize(mg::all_tile_looks(game.data, game.map));
+}
+BENCHMARK(BM_AllTileLooksLateGame)->Unit(benchmark::kMillisecond);

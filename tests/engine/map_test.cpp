@@ -195,6 +195,18 @@ TEST_F(TileLookTest, FirstSelectionBorderWins) {
     EXPECT_EQ(tile_look(data, t, nobody).selection_border, "cyan");
 }
 
+TEST_F(TileLookTest, PaintDetailLeavesOutOnlyStyleSheetAndHoverText) {
+    MapTile t = owned("他社", "コンビニ", 2);
+    t.is_selected_for_rename = true;
+    TileLook full = tile_look(data, t, nobody);
+    const TileLook paint = tile_look(data, t, nobody, LookDetail::paint);
+    EXPECT_TRUE(paint.style_sheet.empty());
+    EXPECT_TRUE(paint.tooltip.empty());
+    full.style_sheet.clear();
+    full.tooltip.clear();
+    EXPECT_EQ(paint, full);
+}
+
 TEST_F(TileLookTest, WholeMapLooksUseGroupMembership) {
     Game game(5);
     start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});

@@ -54,23 +54,24 @@ std::string get_tooltip(const MapTile& tile) {
     return "タイプ: " + std::string(tile_type_name(tile.map_type));
 }
 
-TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& in_group) {
+TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& in_group, LookDetail detail) {
     TileLook look;
+    const bool full = detail == LookDetail::full;
     std::string style;
     if (tile.is_landmark_part) {
         look.background = data.player_color;
         look.gold_border = true;
-        style = "background-color: " + look.background + "; border: 2px solid gold;";
+        if (full) style = "background-color: " + look.background + "; border: 2px solid gold;";
         look.text = tile.landmark_name + "\n(" + tile.owner + ")";
     } else if (tile.map_type == TileType::residential) {
         look.background = "lightblue";
-        style = "background-color: lightblue;";
+        if (full) style = "background-color: lightblue;";
         const std::string owner = tile.owner.empty() ? std::string(kResidentsOwner) : tile.owner;
         const std::string building = tile.building_name.empty() ? std::string(kResidentsBuilding) : tile.building_name;
         look.text = building + "\n(" + owner + ")";
     } else if (tile.map_type == TileType::empty) {
         look.background = "green";
-        style = "background-color: green;";
+        if (full) style = "background-color: green;";
     } else if (tile.map_type == TileType::owned) {
         if (const CompanyRecord* direct = data.player_companies.find(tile.owner)) {
             look.background = direct->color;
@@ -79,7 +80,7 @@ TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& 
         } else {
             look.background = data.rival_color;
         }
-        style = "background-color: " + look.background + ";";
+        if (full) style = "background-color: " + look.background + ";";
         look.text = tile.building_name + "\n";
         look.text += tile.branch_name.empty() ? "(" + tile.owner + ")" : "[" + tile.branch_name + "]";
         if (tile.level > 1) look.text += " Lv." + std::to_string(tile.level);
@@ -88,19 +89,21 @@ TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& 
     if (tile.is_selected_for_transfer) look.selection_border = "yellow";
     else if (tile.is_selected_for_acquisition) look.selection_border = "red";
     else if (tile.is_selected_for_rename) look.selection_border = "cyan";
-    if (!look.selection_border.empty()) style += " border: 3px solid " + look.selection_border + ";";
+    if (full && !look.selection_border.empty()) style += " border: 3px solid " + look.selection_border + ";";
 
     if (!look.text.empty()) {
         look.font_px = tile.is_landmark_part ? 10 : (code_points(look.text) > 20 ? 6 : 8);
         look.text_color = tile.branch_name.empty() ? "white" : "yellow";
-        style += " font-size: " + std::to_string(look.font_px) + "px; color: " + look.text_color + "; font-weight: bold;";
+        if (full) style += " font-size: " + std::to_string(look.font_px) + "px; color: " + look.text_color + "; font-weight: bold;";
     }
-    look.style_sheet = std::move(style);
-    look.tooltip = get_tooltip(tile);
+    if (detail == LookDetail::full) {
+        look.style_sheet = std::move(style);
+        look.tooltip = get_tooltip(tile);
+    }
     return look;
 }
 
-std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map) {
+std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map, LookDetail detail) {
     GroupValuation valuation(data);
     std::unordered_map<std::string, bool> membership;
     GroupCheck in_group = [&](std::string_view owner) {
@@ -112,7 +115,7 @@ std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map) {
     };
     std::vector<TileLook> looks;
     looks.reserve(map.tiles().size());
-    for (const MapTile& tile : map.tiles()) looks.push_back(tile_look(data, tile, in_group));
+    for (const MapTile& tile : map.tiles()) looks.push_back(tile_look(data, tile, in_group, detail));
     return looks;
 }
 

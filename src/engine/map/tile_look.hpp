@@ -23,6 +23,10 @@ struct TileLook {
     bool operator==(const TileLook&) const = default;
 };
 
+/// How much of a look to compute: everything, or what painting needs (no style sheet and no
+/// hover text, which a view asks for with get_tooltip when the pointer rests on a tile).
+enum class LookDetail { full, paint };
+
 /// Answers whether a company belongs to the player's group.
 using GroupCheck = std::function<bool(std::string_view)>;
 
@@ -31,13 +35,14 @@ using GroupCheck = std::function<bool(std::string_view)>;
 void settle_tile_fields(const GameData& data, MapTile& tile);
 
 /// The tile's look from its fields and the state; group membership decides other owners' colour.
-TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& in_group);
+TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& in_group,
+                   LookDetail detail = LookDetail::full);
 
 /// The hover text of a tile.
 std::string get_tooltip(const MapTile& tile);
 
 /// The looks of every tile, row by row, valuing group membership once for the whole map.
-std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map);
+std::vector<TileLook> all_tile_looks(const GameData& data, const MapGrid& map, LookDetail detail = LookDetail::full);
 
 /// Settles the derived fields of every tile (as a rebuilt map does).
 void settle_all_tiles(const GameData& data, MapGrid& map);

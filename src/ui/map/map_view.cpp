@@ -50,7 +50,7 @@ MapView::MapView(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
 }
 
 void MapView::refresh_all() {
-    looks_ = all_tile_looks(game_.data, game_.map);
+    looks_ = all_tile_looks(game_.data, game_.map, LookDetail::paint);
     rebuild_layout();
     if (minimumSize() != sizeHint() || maximumSize() != sizeHint()) setFixedSize(sizeHint());
     update();
@@ -64,7 +64,8 @@ void MapView::refresh_tile(int x, int y) {
         return;
     }
     const GameData& state = game_.data;
-    looks_[index] = tile_look(state, *tile, [&state](std::string_view owner) { return is_player_group_company(state, owner); });
+    looks_[index] = tile_look(
+        state, *tile, [&state](std::string_view owner) { return is_player_group_company(state, owner); }, LookDetail::paint);
     const bool landmark_layout = tile->is_landmark_part || tile->map_type == TileType::covered_by_landmark ||
                                  cells_[index].hidden || cells_[index].span_w > 1 || cells_[index].span_h > 1;
     if (landmark_layout) {
@@ -333,8 +334,9 @@ bool MapView::event(QEvent* event) {
         event->ignore();
         return true;
     }
-    const std::size_t index = static_cast<std::size_t>(y * kMapSize + x);
-    QToolTip::showText(help->globalPos(), QString::fromStdString(looks_[index].tooltip), this, tile_rect(x, y));
+    const MapTile* tile = game_.map.at(x, y);
+    if (!tile) return true;
+    QToolTip::showText(help->globalPos(), QString::fromStdString(get_tooltip(*tile)), this, tile_rect(x, y));
     return true;
 }
 
