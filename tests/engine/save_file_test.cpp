@@ -653,8 +653,8 @@ const std::vector<Refusal>& refusals() {
         {"tile population negative", edit([](Json& d) { d["map_data"][3]["population"] = -1; }), "population が範囲外です"},
         {"tile level 0", edit([](Json& d) { d["map_data"][3]["level"] = 0; }), "level が範囲外です"},
         {"tile without owner", edit([](Json& d) { d["map_data"][3].erase("owner"); }), "owner がありません"},
-        {"tile building_name null", edit([](Json& d) { d["map_data"][3]["building_name"] = nullptr; }),
-         "building_name が文字列ではありません"},
+        {"tile building_name number", edit([](Json& d) { d["map_data"][3]["building_name"] = 5; }),
+         "building_name が文字列でも null でもありません"},
         {"tile landmark flag number", edit([](Json& d) { d["map_data"][3]["is_landmark_part"] = 1; }), "真偽値"},
         {"tile not an object", edit([](Json& d) { d["map_data"][3] = "t"; }), "4 番目のタイルがオブジェクトではありません"},
     };

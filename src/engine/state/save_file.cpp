@@ -696,7 +696,7 @@ MapTile read_tile(const Json& j, const Where& w) {
     if (!parse_tile_type(type, t.map_type)) w.fail("map_type", "が不明な種類です: " + bracketed(type));
     t.population = whole(*member(j, "population"), w, "population", 0);
     t.owner = text_or_empty(*member(j, "owner"), w, "owner");
-    t.building_name = text(*member(j, "building_name"), w, "building_name");
+    t.building_name = text_or_empty(*member(j, "building_name"), w, "building_name");
     if (const Json* v = member(j, "level")) t.level = whole(*v, w, "level", 1);
     if (const Json* v = member(j, "is_landmark_part")) t.is_landmark_part = boolean(*v, w, "is_landmark_part");
     if (const Json* v = member(j, "landmark_name")) t.landmark_name = text_or_empty(*v, w, "landmark_name");
