@@ -15,14 +15,11 @@ namespace {
 
 using test::RecordingEvents;
 using test::StateBuilder;
-using Holders = std::vector<std::pair<std::string, double>>;
+using test::Holders;
+using test::ownership_of;
 
 constexpr std::string_view kMain = "マロウ本社";
 
-Holders ownership_of(const GameData& data, std::string_view name) {
-    const CompanyRecord& rec = *data.find_company(name);
-    return {rec.ownership.begin(), rec.ownership.end()};
-}
 
 // Runs the December raids with events recorded.
 RecordingEvents run_raids(Game& game) {

@@ -15,16 +15,12 @@ namespace {
 
 using test::RecordingEvents;
 using test::StateBuilder;
-using Holders = std::vector<std::pair<std::string, double>>;
+using test::Holders;
+using test::ownership_of;
 using Sellers = std::vector<std::pair<std::string, std::int64_t>>;
 
 constexpr std::string_view kMain = "マロウ本社";
 
-std::vector<std::pair<std::string, double>> ownership_of(const GameData& data, std::string_view name) {
-    const CompanyRecord* rec = data.find_company(name);
-    if (!rec) return {};
-    return {rec->ownership.begin(), rec->ownership.end()};
-}
 
 // ---- Pricing
 

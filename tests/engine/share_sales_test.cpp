@@ -17,7 +17,8 @@ namespace {
 
 using test::RecordingEvents;
 using test::StateBuilder;
-using Holders = std::vector<std::pair<std::string, double>>;
+using test::Holders;
+using test::ownership_of;
 
 constexpr std::string_view kMain = "マロウ本社";
 constexpr std::string_view kSecond = "マロウ第二";
@@ -27,11 +28,6 @@ std::string snapshot(const Game& game) {
     return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.cash);
 }
 
-Holders ownership_of(const GameData& data, std::string_view name) {
-    const CompanyRecord* rec = data.find_company(name);
-    if (!rec) return {};
-    return {rec->ownership.begin(), rec->ownership.end()};
-}
 
 void expect_ownership(const GameData& data, std::string_view name, const Holders& expected) {
     const Holders actual = ownership_of(data, name);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "game.hpp"
 #include "state/game_data.hpp"
@@ -150,5 +151,15 @@ private:
     GameData data_;
     int next_tile_ = 0;
 };
+
+/// Holders of a company and their fractions, in map order.
+using Holders = std::vector<std::pair<std::string, double>>;
+
+/// A company's holders as a list a test can compare (empty for an unknown name).
+inline Holders ownership_of(const GameData& data, std::string_view name) {
+    const CompanyRecord* rec = data.find_company(name);
+    if (!rec) return {};
+    return {rec->ownership.begin(), rec->ownership.end()};
+}
 
 }  // namespace mg::test

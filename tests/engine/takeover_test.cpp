@@ -16,7 +16,8 @@ namespace {
 
 using test::RecordingEvents;
 using test::StateBuilder;
-using Holders = std::vector<std::pair<std::string, double>>;
+using test::Holders;
+using test::ownership_of;
 
 constexpr std::string_view kMain = "マロウ本社";
 constexpr const char* kFailure = "現金不足、または株式が市場・株主から十分に確保できません。";

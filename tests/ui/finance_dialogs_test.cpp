@@ -28,6 +28,7 @@
 #include "dialogs/stock_buyback_dialog.hpp"
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
+#include "screen_fixture.hpp"
 #include "screens/gameplay_screen.hpp"
 #include "state/save_file.hpp"
 
@@ -39,47 +40,9 @@ namespace {
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-/// Stands in for the message boxes: records each box and answers questions from a queue (No when empty).
-struct BoxRecorder {
-    std::vector<mg::MessageBox> shown;
-    std::deque<bool> answers;
-
-    mg::ui::BoxPresenter presenter() {
-        return [this](const mg::MessageBox& box) {
-            shown.push_back(box);
-            if (box.kind != BoxKind::question || answers.empty()) return box.kind != BoxKind::question;
-            const bool answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-    }
-};
-
-/// A game on an empty map, its screen shown offscreen, and the recorder of its boxes.
-struct Fixture {
-    std::unique_ptr<mg::Game> game;
-    BoxRecorder boxes;
-    std::unique_ptr<GamePlayScreen> screen;
-
-    explicit Fixture(mg::test::StateBuilder builder) {
-        game = std::make_unique<mg::Game>(builder.game(7));
-        mg::test::fill_map(*game);
-        screen = std::make_unique<GamePlayScreen>(*game, boxes.presenter());
-        screen->resize(1600, 900);
-        screen->show();
-    }
-
-    QString label(const char* key) const { return screen->findChild<QLabel*>(key)->text(); }
-
-    void click(const char* text) const {
-        for (QPushButton* b : screen->findChildren<QPushButton*>()) {
-            if (QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == q(text)) {
-                b->click();
-                return;
-            }
-        }
-        QFAIL(text);
-    }
+/// The shared screen fixture, plus what the finance tests compare.
+struct Fixture : mg::test::ScreenFixture {
+    using ScreenFixture::ScreenFixture;
 
     std::string snapshot() const { return mg::save_to_string(game->data, game->map) + std::to_string(game->data.cash); }
     const mg::CompanyRecord& company(const char* name) const { return *game->data.find_company(name); }

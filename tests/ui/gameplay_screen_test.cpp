@@ -22,6 +22,7 @@
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
+#include "screen_fixture.hpp"
 #include "map/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
@@ -30,58 +31,9 @@ using mg::ui::GamePlayScreen;
 
 namespace {
 
-/// Stands in for the message boxes: records each box and answers questions from a queue (No when empty).
-struct BoxRecorder {
-    std::vector<mg::MessageBox> shown;
-    std::deque<bool> answers;
-    std::function<void()> on_show;  // looks at the screen while the box is open
-
-    mg::ui::BoxPresenter presenter() {
-        return [this](const mg::MessageBox& box) {
-            shown.push_back(box);
-            if (on_show) on_show();
-            if (box.kind != BoxKind::question) return true;
-            if (answers.empty()) return false;
-            const bool answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-    }
-};
-
-/// A game on an empty map, its screen shown offscreen, and the recorder of its boxes.
-struct Fixture {
-    std::unique_ptr<mg::Game> game;
-    BoxRecorder boxes;
-    std::unique_ptr<GamePlayScreen> screen;
-
-    explicit Fixture(mg::test::StateBuilder builder = mg::test::StateBuilder()) {
-        game = std::make_unique<mg::Game>(builder.game(7));
-        mg::test::fill_map(*game);
-        mg::test::stand_buildings(*game);
-        screen = std::make_unique<GamePlayScreen>(*game, boxes.presenter());
-        screen->resize(1600, 900);
-        screen->show();
-    }
-
-    QString label(const char* key) const { return screen->findChild<QLabel*>(key)->text(); }
-
-    QPushButton* button(const QString& text) const {
-        for (QPushButton* b : screen->findChildren<QPushButton*>())
-            if (QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text) return b;
-        return nullptr;
-    }
-
-    void click(const QString& text) const {
-        QPushButton* b = button(text);
-        QVERIFY2(b, qPrintable(text));
-        b->click();
-    }
-
-    void click_tile(int x, int y) const {
-        mg::ui::MapView* view = screen->map_view();
-        QTest::mouseClick(view, Qt::LeftButton, {}, view->tile_rect(x, y).center());
-    }
+/// The shared screen fixture, plus a look at a tile's painted colour.
+struct Fixture : mg::test::ScreenFixture {
+    using ScreenFixture::ScreenFixture;
 
     QColor tile_colour(int x, int y) const {
         mg::ui::MapView* view = screen->map_view();

@@ -74,13 +74,9 @@ void handle_build_mode(Game& game, int x, int y) {
     }
     data.owned_buildings.push_back(std::move(b));
 
-    tile->map_type = TileType::owned;
-    tile->owner = data.player_name;
-    tile->building_name = sel.name;
     tile->level = 1;
-
+    occupy_tile(game, *tile, data.player_name, sel.name);
     data.update_company_data_storage();
-    update_style(game, x, y);
     game.events().panel_changed();
 
     BuildSelection& counted = *game.modes.selected_building_info;

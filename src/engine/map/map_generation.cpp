@@ -27,9 +27,7 @@ void generate_map(Game& game) {
 
 void setup_oligopoly_buildings(Game& game) {
     GameData& data = game.data;
-    std::vector<MapTile*> empty_tiles;
-    for (MapTile& tile : game.map.tiles())
-        if (tile.map_type == TileType::empty) empty_tiles.push_back(&tile);
+    std::vector<MapTile*> empty_tiles = game.map.empty_tiles();
 
     for (auto& [rival_name, rival] : data.rival_companies) {
         for (int i = 0; i < 20; ++i) {
@@ -57,11 +55,7 @@ void setup_oligopoly_buildings(Game& game) {
             rec.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::population});
             data.owned_buildings.push_back(std::move(rec));
 
-            tile.map_type = TileType::owned;
-            tile.owner = rival_name;
-            tile.building_name = building;
-            settle_tile_fields(data, tile);
-            game.events().tile_changed(tile.x, tile.y);
+            occupy_tile(game, tile, rival_name, building);
         }
     }
 }

@@ -28,6 +28,13 @@ MapTile* MapGrid::at(int x, int y) {
     return &tiles_[static_cast<std::size_t>(y * kMapSize + x)];
 }
 
+std::vector<MapTile*> MapGrid::empty_tiles() {
+    std::vector<MapTile*> out;
+    for (MapTile& tile : tiles_)
+        if (tile.map_type == TileType::empty) out.push_back(&tile);
+    return out;
+}
+
 const MapTile* MapGrid::at(int x, int y) const { return const_cast<MapGrid*>(this)->at(x, y); }
 
 }  // namespace mg

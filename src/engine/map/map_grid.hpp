@@ -45,6 +45,8 @@ public:
     const MapTile* at(int x, int y) const;
 
     std::vector<MapTile>& tiles() { return tiles_; }
+    /// The vacant tiles, in map order.
+    std::vector<MapTile*> empty_tiles();
     const std::vector<MapTile>& tiles() const { return tiles_; }
 
     /// Replaces every tile; the caller gives them row by row, one per cell.

@@ -137,6 +137,13 @@ void update_all_tile_colors(Game& game) {
     game.events().tiles_changed();
 }
 
+void occupy_tile(Game& game, MapTile& tile, std::string_view owner, std::string_view building) {
+    tile.map_type = TileType::owned;
+    tile.owner = std::string(owner);
+    tile.building_name = std::string(building);
+    update_style(game, tile.x, tile.y);
+}
+
 void update_style(Game& game, int x, int y) {
     if (MapTile* tile = game.map.at(x, y)) {
         settle_tile_fields(game.data, *tile);

@@ -50,6 +50,10 @@ void settle_all_tiles(const GameData& data, MapGrid& map);
 /// Settles every tile's derived fields and asks the view to redraw all of them.
 void update_all_tile_colors(Game& game);
 
+/// A building now stands on the tile: it becomes an owned tile with that owner and building
+/// name, and is redrawn.
+void occupy_tile(Game& game, MapTile& tile, std::string_view owner, std::string_view building);
+
 /// Settles one tile's derived fields and asks the view to redraw it.
 void update_style(Game& game, int x, int y);
 

@@ -25,19 +25,6 @@ std::vector<std::string> acting_companies(const OrderedMap<CompanyRecord>& compa
 }
 
 // The empty tiles of the map, row by row.
-std::vector<MapTile*> empty_tiles(Game& game) {
-    std::vector<MapTile*> tiles;
-    for (MapTile& tile : game.map.tiles())
-        if (tile.map_type == TileType::empty) tiles.push_back(&tile);
-    return tiles;
-}
-
-void occupy(Game& game, MapTile& tile, const std::string& owner, const std::string& building) {
-    tile.map_type = TileType::owned;
-    tile.building_name = building;
-    tile.owner = owner;
-    update_style(game, tile.x, tile.y);
-}
 
 // Each acting company with cash to spare puts up one random affordable candidate on a random empty tile.
 void develop(Game& game, OrderedMap<CompanyRecord>& companies, const Acts& acts, bool residential_only) {
@@ -51,14 +38,14 @@ void develop(Game& game, OrderedMap<CompanyRecord>& companies, const Acts& acts,
             if (row.second.cost <= rec->cash && (!residential_only || row.second.type == "residential"))
                 candidates.push_back(&row);
         if (candidates.empty()) continue;
-        const std::vector<MapTile*> tiles = empty_tiles(game);
+        const std::vector<MapTile*> tiles = game.map.empty_tiles();
         if (tiles.empty()) continue;
 
         const auto& [building, info] = *candidates[game.rng.choice(candidates.size())];
         MapTile& tile = *tiles[game.rng.choice(tiles.size())];
 
         rec->cash -= info.cost;
-        occupy(game, tile, name, building);
+        occupy_tile(game, tile, name, building);
 
         BuildingRecord b;
         b.name = building;
@@ -101,7 +88,7 @@ void chain_store_company_actions(Game& game) {
         if (rec->specialty_brand.empty()) continue;
         const BrandRecord* brand = data.restaurant_brands.find(rec->specialty_brand);
         if (!brand) continue;
-        const std::vector<MapTile*> tiles = empty_tiles(game);
+        const std::vector<MapTile*> tiles = game.map.empty_tiles();
         if (tiles.empty() || rec->cash < brand->cost) continue;
 
         // The most populated empty tile; the first in map order among equals.
@@ -117,7 +104,7 @@ void chain_store_company_actions(Game& game) {
 
         const std::string brand_name = rec->specialty_brand;
         rec->cash -= brand->cost;
-        occupy(game, *best, name, brand_name);
+        occupy_tile(game, *best, name, brand_name);
 
         BuildingRecord b;
         b.name = brand_name;

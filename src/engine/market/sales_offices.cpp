@@ -89,10 +89,7 @@ void erect_office_building(Game& game, const std::string& company, const std::st
     }
     game.data.owned_buildings.push_back(std::move(b));
 
-    tile.map_type = TileType::owned;
-    tile.owner = company;
-    tile.building_name = chosen.name;
-    update_style(game, tile.x, tile.y);
+    occupy_tile(game, tile, company, chosen.name);
 
     game.events().status("営業所「" + office_name + "」が「" + chosen.name + "」を建設しました。(残高: " +
                          format_yen(office.cash) + ")");
@@ -221,9 +218,7 @@ void process_sales_office_ai(Game& game) {
     CompanyRecord* rec = current_company(data);
     if (!rec) return;
 
-    std::vector<MapTile*> empty_tiles;
-    for (MapTile& tile : game.map.tiles())
-        if (tile.map_type == TileType::empty) empty_tiles.push_back(&tile);
+    std::vector<MapTile*> empty_tiles = game.map.empty_tiles();
     if (empty_tiles.empty()) return;
 
     const std::string company = data.current_player_company_name;
