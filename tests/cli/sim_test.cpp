@@ -67,7 +67,8 @@ protected:
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
 };
 
-TEST_F(SimTest, NewOligopolyGameWritesTheExpectedSaveFile) {
+// The new game's save file itself is pinned in data/new_games.txt (golden_test.cpp).
+TEST_F(SimTest, NewOligopolyGameReportsItsStart) {
     const SimRun r = sim("--new --mode oligopoly --seed 7 --save g.json");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto events = r.events();
@@ -82,7 +83,7 @@ TEST_F(SimTest, NewOligopolyGameWritesTheExpectedSaveFile) {
     EXPECT_EQ(events[1]["outcome"], "running");
     EXPECT_EQ(events[1]["cash"], 10000000);
     EXPECT_EQ(events[1]["assets"], 10000000);
-    EXPECT_EQ(read_file(dir / "g.json"), read_file(fs::path(MG_CLI_DATA_DIR) / "new_oligopoly_seed7.json"));
+    EXPECT_EQ(nlohmann::json::parse(read_file(dir / "g.json"))["game_mode"], "oligopoly");
 }
 
 TEST_F(SimTest, LoadThenSaveReproducesTheFileAndSeedsRepeat) {
