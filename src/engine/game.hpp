@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "build/map_modes.hpp"
+#include "construction/map_modes.hpp"
 #include "events.hpp"
 #include "map/map_grid.hpp"
 #include "random.hpp"

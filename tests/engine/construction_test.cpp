@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "build/construction.hpp"
-#include "build/map_modes.hpp"
+#include "construction/construction.hpp"
+#include "construction/map_modes.hpp"
 #include "map/tile_look.hpp"
 #include "recording_events.hpp"
 #include "state_builder.hpp"

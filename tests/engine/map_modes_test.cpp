@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/map_modes.hpp"
+#include "construction/map_modes.hpp"
 #include "map/tile_look.hpp"
 #include "map/zoom.hpp"
 #include "recording_events.hpp"

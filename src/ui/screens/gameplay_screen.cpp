@@ -30,7 +30,7 @@
 #include "actions/takeover.hpp"
 #include "app/qt_game_events.hpp"
 #include "app/resources.hpp"
-#include "build/construction.hpp"
+#include "construction/construction.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/issue_stock_dialog.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "actions/action_result.hpp"
-#include "build/map_modes.hpp"
+#include "construction/map_modes.hpp"
 #include "game.hpp"
 
 class QComboBox;

@@ -1,10 +1,10 @@
 // The map's interaction modes: entering and leaving them, tile clicks and keys.
-#include "build/map_modes.hpp"
+#include "construction/map_modes.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "build/construction.hpp"
+#include "construction/construction.hpp"
 #include "game.hpp"
 #include "map/tile_look.hpp"
 #include "map/zoom.hpp"

@@ -1,10 +1,10 @@
 // Erecting buildings for the current company and raising their level.
-#include "build/construction.hpp"
+#include "construction/construction.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "build/map_modes.hpp"
+#include "construction/map_modes.hpp"
 #include "map/tile_look.hpp"
 #include "text/format.hpp"
 
