@@ -41,7 +41,7 @@ enum class CompanyKey : std::uint8_t {
     extra,
 };
 
-/// The save-file name of a company key.
+/// The save-file name of a company key (each key has one line in its field table, state/record_fields.cpp).
 std::string_view company_key_name(CompanyKey key);
 
 /// A company's one bank loan; amount 0 means none.
