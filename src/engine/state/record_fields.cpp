@@ -229,16 +229,19 @@ constexpr FieldTable<R, B> kBuildingFields{{
     {B::branch_name, "branch_name", carried<&R::branch_name, TextNullable{}>()},
 }};
 
-/// True when every key of the kind has its field, at the key's own place.
+/// True when every key of the kind has its field, at the key's own place, under a name of its own.
 template <class Rec, class Key>
-constexpr bool in_key_order(const FieldTable<Rec, Key>& table) {
-    for (std::size_t i = 0; i < table.size(); ++i)
+constexpr bool one_field_per_key(const FieldTable<Rec, Key>& table) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (static_cast<std::size_t>(table[i].key) != i || table[i].name.empty()) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (table[j].name == table[i].name) return false;
+    }
     return true;
 }
-static_assert(in_key_order(kCompanyFields), "one field per company key, in the keys' order");
-static_assert(in_key_order(kOfficeFields), "one field per office key, in the keys' order");
-static_assert(in_key_order(kBuildingFields), "one field per building key, in the keys' order");
+static_assert(one_field_per_key(kCompanyFields), "one field per company key, in the keys' order, names unique");
+static_assert(one_field_per_key(kOfficeFields), "one field per office key, in the keys' order, names unique");
+static_assert(one_field_per_key(kBuildingFields), "one field per building key, in the keys' order, names unique");
 
 }  // namespace
 
