@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "late_game_state.hpp"
-#include "sim/monthly_turn.hpp"
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
+#include "month/monthly_turn.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Starting a new game: state, rivals, map (and the oligopoly start).
 #include <benchmark/benchmark.h>
 
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "late_game_state.hpp"
 #include "map/map_view.hpp"
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
 
 namespace {
 

@@ -57,6 +57,10 @@ BENCHMARK(BM_GroupMembershipOneByOne)->Unit(benchmark::kMicrosecond);
 // Every tile's look on the late game, as a company switch recomputes them.
 static void BM_AllTileLooksLateGame(benchmark::State& state) {
     const mg::Game game = mg::bench::make_late_game(7);
-    for (auto _ : state) benchmark::DoNotOptimize(mg::all_tile_looks(game.data, game.map));
+    for (auto _ : state) {
+        mg::GroupValuation valuation(game.data);
+        benchmark::DoNotOptimize(mg::all_tile_looks(
+            game.data, game.map, [&valuation](std::string_view owner) { return valuation.in_player_group(owner); }));
+    }
 }
 BENCHMARK(BM_AllTileLooksLateGame)->Unit(benchmark::kMillisecond);

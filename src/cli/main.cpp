@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game.hpp"
+#include "map/new_game.hpp"
 #include "script_runner.hpp"
 #include "sim/valuation.hpp"
 #include "sim_events.hpp"
 #include "state/json_numbers.hpp"
-#include "state/new_game.hpp"
 #include "state/save_file.hpp"
 
 namespace {

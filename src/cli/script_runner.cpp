@@ -18,8 +18,8 @@
 #include "actions/takeover.hpp"
 #include "construction/construction.hpp"
 #include "construction/map_modes.hpp"
-#include "map/map_grid.hpp"
 #include "market/sales_offices.hpp"
+#include "state/map_grid.hpp"
 #include "state/save_file.hpp"
 #include "text/number_input.hpp"
 

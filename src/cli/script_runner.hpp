@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game.hpp"
-#include "sim/monthly_turn.hpp"
+#include "month/monthly_turn.hpp"
 #include "sim_events.hpp"
 
 namespace mg::sim {

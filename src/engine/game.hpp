@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "construction/map_modes.hpp"
 #include "events.hpp"
-#include "map/map_grid.hpp"
 #include "random.hpp"
-#include "sim/sales_breakdown.hpp"
 #include "state/game_data.hpp"
+#include "state/map_grid.hpp"
+#include "state/map_mode_state.hpp"
+#include "state/sales_breakdown.hpp"
 
 namespace mg {
 

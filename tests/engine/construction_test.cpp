@@ -8,8 +8,8 @@
 
 #include "construction/construction.hpp"
 #include "construction/map_modes.hpp"
-#include "map/tile_look.hpp"
 #include "recording_events.hpp"
+#include "state/tile_fields.hpp"
 #include "state_builder.hpp"
 
 namespace mg {

@@ -1,11 +1,13 @@
 // Map generation, the oligopoly start, building lookups and how tiles look.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "map/map_generation.hpp"
+#include "map/new_game.hpp"
 #include "map/tile_look.hpp"
-#include "state/new_game.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg {
 namespace {
@@ -113,24 +115,28 @@ protected:
 TEST_F(TileLookTest, NaturalHouseGetsResidentsNames) {
     MapTile t;
     t.map_type = TileType::residential;
-    settle_tile_fields(data, t);
+    refresh_tile_fields(data, t);
     EXPECT_EQ(t.owner, "住民");
     EXPECT_EQ(t.building_name, "住居");
     const TileLook look = tile_look(data, t, nobody);
     EXPECT_EQ(look.text, "住居\n(住民)");
-    EXPECT_EQ(look.style_sheet, "background-color: lightblue; font-size: 8px; color: white; font-weight: bold;");
+    EXPECT_EQ(look.background, "lightblue");
+    EXPECT_EQ(look.font_px, 8);
+    EXPECT_EQ(look.text_color, "white");
     EXPECT_EQ(look.tooltip, "建物: 住居\n所有者: 住民\nレベル: 1");
 }
 
 TEST_F(TileLookTest, EmptyAndCoveredTilesShowNoText) {
     MapTile t;
     TileLook look = tile_look(data, t, nobody);
-    EXPECT_EQ(look.style_sheet, "background-color: green;");
+    EXPECT_EQ(look.background, "green");
     EXPECT_EQ(look.text, "");
     EXPECT_EQ(look.tooltip, "タイプ: empty");
     t.map_type = TileType::covered_by_landmark;
     look = tile_look(data, t, nobody);
-    EXPECT_EQ(look.style_sheet, "");
+    TileLook tooltip_only;
+    tooltip_only.tooltip = "タイプ: covered_by_landmark";
+    EXPECT_EQ(look, tooltip_only);
     EXPECT_EQ(look.tooltip, "タイプ: covered_by_landmark");
 }
 
@@ -144,7 +150,7 @@ TEST_F(TileLookTest, OfficeRunBuildingShowsOfficeLevelAndYellowText) {
     b.keys.add({BuildingKey::name, BuildingKey::owner, BuildingKey::x, BuildingKey::y, BuildingKey::branch_name});
     data.owned_buildings.push_back(b);
     MapTile t = owned("プレイヤー株式会社", "アパート", 3);
-    settle_tile_fields(data, t);
+    refresh_tile_fields(data, t);
     const TileLook look = tile_look(data, t, nobody);
     EXPECT_EQ(look.text, "アパート\n[東京第一営業所] Lv.3");
     EXPECT_EQ(look.background, "#336699");
@@ -157,8 +163,6 @@ TEST_F(TileLookTest, OwnerColourByFamilyAndGroup) {
     EXPECT_EQ(tile_look(data, owned("プレイヤー株式会社", "コンビニ"), group).background, "#336699");
     EXPECT_EQ(tile_look(data, owned("子会社", "コンビニ"), group).background, "#993366");
     EXPECT_EQ(tile_look(data, owned("他社", "コンビニ"), group).background, "#FF4500");
-    EXPECT_EQ(tile_look(data, owned("他社", "コンビニ"), group).style_sheet,
-              "background-color: #FF4500; font-size: 8px; color: white; font-weight: bold;");
 }
 
 TEST_F(TileLookTest, TextSizeFollowsLengthAndLandmarks) {
@@ -175,8 +179,8 @@ TEST_F(TileLookTest, TextSizeFollowsLengthAndLandmarks) {
     mark.landmark_name = "ランドマークタワー";
     const TileLook look = tile_look(data, mark, nobody);
     EXPECT_EQ(look.font_px, 10);
-    EXPECT_EQ(look.style_sheet,
-              "background-color: #336699; border: 2px solid gold; font-size: 10px; color: white; font-weight: bold;");
+    EXPECT_EQ(look.background, "#336699");
+    EXPECT_TRUE(look.gold_border);
     EXPECT_EQ(look.tooltip, "巨大プロジェクト: ランドマークタワー\n所有者: プレイヤー株式会社");
     data.player_color = "#00ff00";
     EXPECT_EQ(tile_look(data, mark, nobody).background, "#00ff00");
@@ -187,7 +191,6 @@ TEST_F(TileLookTest, FirstSelectionBorderWins) {
     t.is_selected_for_transfer = true;
     t.is_selected_for_rename = true;
     EXPECT_EQ(tile_look(data, t, nobody).selection_border, "yellow");
-    EXPECT_NE(tile_look(data, t, nobody).style_sheet.find(" border: 3px solid yellow;"), std::string::npos);
     t.is_selected_for_transfer = false;
     t.is_selected_for_acquisition = true;
     EXPECT_EQ(tile_look(data, t, nobody).selection_border, "red");
@@ -195,30 +198,38 @@ TEST_F(TileLookTest, FirstSelectionBorderWins) {
     EXPECT_EQ(tile_look(data, t, nobody).selection_border, "cyan");
 }
 
-TEST_F(TileLookTest, PaintDetailLeavesOutOnlyStyleSheetAndHoverText) {
+TEST_F(TileLookTest, PaintDetailLeavesOutOnlyHoverText) {
     MapTile t = owned("他社", "コンビニ", 2);
     t.is_selected_for_rename = true;
     TileLook full = tile_look(data, t, nobody);
     const TileLook paint = tile_look(data, t, nobody, LookDetail::paint);
-    EXPECT_TRUE(paint.style_sheet.empty());
     EXPECT_TRUE(paint.tooltip.empty());
-    full.style_sheet.clear();
     full.tooltip.clear();
     EXPECT_EQ(paint, full);
 }
 
-TEST_F(TileLookTest, WholeMapLooksUseGroupMembership) {
+TEST_F(TileLookTest, WholeMapLooksAskGroupMembershipOncePerOwner) {
     Game game(5);
     start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
-    const auto looks = all_tile_looks(game.data, game.map);
+    const std::string member = game.data.rival_companies.begin()->first;
+    std::map<std::string, int> asked;
+    const auto looks = all_tile_looks(game.data, game.map, [&](std::string_view owner) {
+        ++asked[std::string(owner)];
+        return owner == member;
+    });
     ASSERT_EQ(looks.size(), 2500u);
+    int member_tiles = 0;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const MapTile& t = game.map.tiles()[i];
         if (t.map_type == TileType::owned) {
-            EXPECT_EQ(looks[i].background, "#FF4500");
+            EXPECT_EQ(looks[i].background, t.owner == member ? "#993366" : "#FF4500");
+            member_tiles += t.owner == member ? 1 : 0;
         }
         EXPECT_EQ(looks[i].tooltip, get_tooltip(t));
     }
+    EXPECT_GT(member_tiles, 0);
+    EXPECT_EQ(asked.size(), game.data.rival_companies.size());
+    for (const auto& [owner, times] : asked) EXPECT_EQ(times, 1) << owner;
 }
 
 }  // namespace

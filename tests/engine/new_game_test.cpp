@@ -1,7 +1,7 @@
 // Starting a new game from the title screen's choices.
 #include <gtest/gtest.h>
 
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
 
 namespace mg {
 namespace {

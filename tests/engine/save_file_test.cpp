@@ -1,6 +1,6 @@
 // Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
-#include "map/tile_look.hpp"
 #include "state/save_file.hpp"
+#include "state/tile_fields.hpp"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -217,7 +217,7 @@ GameData rich_state(MapGrid& map) {
 
     g.switch_player_company(kSecond);
     map.assign(std::move(tiles));
-    settle_all_tiles(g, map);  // the map as a running game keeps it
+    refresh_all_tile_fields(g, map);  // the map as a running game keeps it
     return g;
 }
 

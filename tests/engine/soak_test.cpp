@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "sim/monthly_turn.hpp"
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
+#include "month/monthly_turn.hpp"
 
 namespace mg {
 namespace {

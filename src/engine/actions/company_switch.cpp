@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "map/tile_look.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg {
 
@@ -18,7 +18,7 @@ void switch_company(Game& game, std::string_view name) {
     if (name.empty() || !game.data.player_companies.contains(name)) return;
     game.data.switch_player_company(name);
     game.events().panel_changed();
-    update_all_tile_colors(game);
+    refresh_all_tiles(game);
 }
 
 ActionResult pick_company(Game& game, std::string_view name) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "game.hpp"
 
 namespace mg {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "actions/equity.hpp"
 #include "game.hpp"
 

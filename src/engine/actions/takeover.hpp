@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "game.hpp"
 #include "market/share_purchase.hpp"
 

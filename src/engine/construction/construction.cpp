@@ -5,7 +5,7 @@
 #include <string>
 
 #include "construction/map_modes.hpp"
-#include "map/tile_look.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -75,7 +75,7 @@ void handle_build_mode(Game& game, int x, int y) {
     data.owned_buildings.push_back(std::move(b));
 
     tile->level = 1;
-    occupy_tile(game, *tile, data.player_name, sel.name);
+    place_building(game, *tile, data.player_name, sel.name);
     data.update_company_data_storage();
     game.events().panel_changed();
 
@@ -134,7 +134,7 @@ ActionResult handle_upgrade_mode(Game& game, int x, int y, bool answer_yes) {
         record->level = tile->level;
         record->keys.add(BuildingKey::level);
     }
-    update_style(game, x, y);
+    refresh_tile(game, x, y);
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status("「" + tile->building_name + "」をレベル" + std::to_string(tile->level) + "にアップグレードしました。");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "game.hpp"
 
 namespace mg {

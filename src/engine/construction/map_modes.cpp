@@ -6,9 +6,9 @@
 
 #include "construction/construction.hpp"
 #include "game.hpp"
-#include "map/tile_look.hpp"
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg {
 
@@ -25,7 +25,7 @@ void discard_selection(Game& game, TileList& list, SelectionFlag flag) {
     for (auto [x, y] : list) {
         if (MapTile* tile = game.map.at(x, y)) {
             tile->*flag = false;
-            update_style(game, x, y);
+            refresh_tile(game, x, y);
         }
     }
     list.clear();
@@ -41,7 +41,7 @@ void toggle_selection(Game& game, MapTile& tile, TileList& list, SelectionFlag f
         tile.*flag = false;
         list.erase(std::remove(list.begin(), list.end(), at), list.end());
     }
-    update_style(game, tile.x, tile.y);
+    refresh_tile(game, tile.x, tile.y);
 }
 
 // A tile of the current company's own buildings.

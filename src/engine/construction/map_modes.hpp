@@ -1,43 +1,21 @@
 // The map's interaction modes: entering and leaving them, tile clicks and keys.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
+#include "state/map_mode_state.hpp"
 
 namespace mg {
 
 class Game;
 
-/// What a build mode places: a catalogue building, a restaurant brand or a landmark.
-struct BuildSelection {
-    std::string name;
-    double cost = 0;
-    std::string type;             // residential, commercial, industrial or office
-    std::int64_t population = 0;  // residents of a residential building
-    std::int64_t limit = 0;       // most buildings of this name per company; 0 = no limit
-    bool is_brand = false;
-    std::int64_t built_count = 0;  // outlets built through this brand selection
-};
-
 /// The selection record a build button hands over for a catalogue row.
 std::optional<BuildSelection> catalogue_selection(const Game& game, std::string_view name);
 /// A fresh selection record for a restaurant brand's build button (outlet count 0).
 std::optional<BuildSelection> brand_selection(const Game& game, std::string_view name);
-
-/// The modes: build, build_landmark, transfer, acquire, rename, delete, expand, upgrade.
-struct MapModeState {
-    std::string current_mode;  // empty: no mode
-    std::optional<BuildSelection> selected_building_info;
-    std::vector<std::pair<int, int>> selected_tiles_for_transfer;  // shared by transfer and delete
-    std::vector<std::pair<int, int>> selected_tiles_for_acquisition;
-    std::vector<std::pair<int, int>> selected_tiles_for_rename;
-};
 
 /// The four mode buttons whose label changes while their mode is active.
 enum class ModeButton { transfer, acquire, rename, remove };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "map/tile_look.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg {
 
@@ -17,7 +17,7 @@ void generate_map(Game& game) {
             tile.y = y;
             tile.map_type = game.rng.fraction() < 0.2 ? TileType::residential : TileType::empty;
             tile.population = game.rng.integer(1, 10);
-            settle_tile_fields(game.data, tile);
+            refresh_tile_fields(game.data, tile);
             tiles.push_back(std::move(tile));
         }
     }
@@ -55,7 +55,7 @@ void setup_oligopoly_buildings(Game& game) {
             rec.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::population});
             data.owned_buildings.push_back(std::move(rec));
 
-            occupy_tile(game, tile, rival_name, building);
+            place_building(game, tile, rival_name, building);
         }
     }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "map/tile_look.hpp"
 #include "sim/sales.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg {
 
@@ -45,7 +45,7 @@ void develop(Game& game, OrderedMap<CompanyRecord>& companies, const Acts& acts,
         MapTile& tile = *tiles[game.rng.choice(tiles.size())];
 
         rec->cash -= info.cost;
-        occupy_tile(game, tile, name, building);
+        place_building(game, tile, name, building);
 
         BuildingRecord b;
         b.name = building;
@@ -104,7 +104,7 @@ void chain_store_company_actions(Game& game) {
 
         const std::string brand_name = rec->specialty_brand;
         rec->cash -= brand->cost;
-        occupy_tile(game, *best, name, brand_name);
+        place_building(game, *best, name, brand_name);
 
         BuildingRecord b;
         b.name = brand_name;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "map/tile_look.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -89,7 +89,7 @@ void erect_office_building(Game& game, const std::string& company, const std::st
     }
     game.data.owned_buildings.push_back(std::move(b));
 
-    occupy_tile(game, tile, company, chosen.name);
+    place_building(game, tile, company, chosen.name);
 
     game.events().status("営業所「" + office_name + "」が「" + chosen.name + "」を建設しました。(残高: " +
                          format_yen(office.cash) + ")");
@@ -192,7 +192,7 @@ ActionResult integrate_sales_office(Game& game, std::string_view name, bool answ
         b.branch_name.clear();
         b.keys.remove(BuildingKey::branch_name);
         ++count;
-        update_style(game, static_cast<int>(b.x), static_cast<int>(b.y));
+        refresh_tile(game, static_cast<int>(b.x), static_cast<int>(b.y));
     }
 
     const std::string office_name(name);

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "map/tile_look.hpp"
 #include "sim/valuation.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -168,7 +168,7 @@ void convert_rival_to_subsidiary(Game& game, std::string_view rival, std::string
             (*history)[kCategorySub].set(name, std::move(series));
         }
     }
-    update_all_tile_colors(game);
+    refresh_all_tiles(game);
 }
 
 }  // namespace mg

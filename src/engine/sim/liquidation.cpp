@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "map/tile_look.hpp"
 #include "sim/valuation.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -52,7 +52,7 @@ bool clear_tile(Game& game, std::int64_t x, std::int64_t y) {
     tile->map_type = TileType::empty;
     tile->owner.clear();
     tile->building_name.clear();
-    update_style(game, static_cast<int>(x), static_cast<int>(y));
+    refresh_tile(game, static_cast<int>(x), static_cast<int>(y));
     return true;
 }
 
@@ -237,7 +237,7 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
     if (children_sold.empty()) return;
     game.events().status("さらに資金繰りのため、" + company_name + " は子会社 (" + joined(children_sold) +
                          ") をライバル企業として売却しました。");
-    update_all_tile_colors(game);
+    refresh_all_tiles(game);
     game.events().panel_changed();
     game.events().companies_changed();
 }
@@ -267,7 +267,7 @@ void dissolve_player_company(Game& game, std::string_view name) {
     data.player_companies.erase(name);
     for (HistorySeries* history : {&data.stock_price_history, &data.market_cap_history})
         if (OrderedMap<std::vector<double>>* series = history->find(kCategoryPlayer)) series->erase(name);
-    update_all_tile_colors(game);
+    refresh_all_tiles(game);
     game.events().companies_changed();
 }
 
@@ -285,7 +285,7 @@ void dissolve_sub_company(Game& game, std::string_view name, std::string_view st
         rec.merged_into = std::string(merged_into);
         rec.keys.add(CompanyKey::merged_into);
     }
-    if (tile_changed) update_all_tile_colors(game);
+    if (tile_changed) refresh_all_tiles(game);
 }
 
 void dissolve_rival_company(Game& game, std::string_view name, std::string_view status) {
@@ -296,7 +296,7 @@ void dissolve_rival_company(Game& game, std::string_view name, std::string_view 
     CompanyRecord& rec = *data.rival_companies.find(name);
     rec.status = std::string(status);
     rec.keys.add(CompanyKey::status);
-    if (tile_changed) update_all_tile_colors(game);
+    if (tile_changed) refresh_all_tiles(game);
 }
 
 void demote_player_company_to_rival(Game& game, std::string_view name) {
@@ -325,7 +325,7 @@ void demote_subsidiary_to_rival(Game& game, std::string_view name) {
     rec.keys.add(CompanyKey::parent_company);
     move_series(data, name, kCategorySub, kCategoryRival);
     game.events().status("「" + std::string(name) + "」への支配権を失ったため、ライバル企業になりました。");
-    update_all_tile_colors(game);
+    refresh_all_tiles(game);
     game.events().companies_changed();
 }
 

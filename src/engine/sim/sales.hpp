@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game.hpp"
-#include "sim/sales_breakdown.hpp"
 #include "state/ordered_map.hpp"
+#include "state/sales_breakdown.hpp"
 
 namespace mg {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "map/tile_look.hpp"
 #include "sim/liquidation.hpp"
 #include "sim/valuation.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -45,7 +45,7 @@ int release_office_buildings(Game& game, const std::string& office) {
         b.branch_name.clear();
         b.keys.remove(BuildingKey::branch_name);
         ++count;
-        update_style(game, static_cast<int>(b.x), static_cast<int>(b.y));
+        refresh_tile(game, static_cast<int>(b.x), static_cast<int>(b.y));
     }
     return count;
 }

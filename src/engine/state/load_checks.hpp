@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "map/map_grid.hpp"
 #include "state/game_data.hpp"
 #include "state/guarded_json.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg::save {
 

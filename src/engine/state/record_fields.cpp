@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "map/map_grid.hpp"
 #include "state/json_numbers.hpp"
 #include "state/load_checks.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg::save {
 namespace {

@@ -1,7 +1,7 @@
 // Saving the game to its file and loading it back: the writer, the guarded reader and the atomic file put together.
 #include "state/save_file.hpp"
 
-#include "map/tile_look.hpp"
+#include "state/tile_fields.hpp"
 
 #include <exception>
 #include <utility>
@@ -35,7 +35,7 @@ LoadResult load_text(std::string_view text, GameData& data, MapGrid& map, std::s
         GameData fresh;
         MapGrid fresh_map;
         save::read_game(root, fresh, fresh_map);
-        settle_all_tiles(fresh, fresh_map);  // as a rebuilt map: office names and residents' tiles
+        refresh_all_tile_fields(fresh, fresh_map);  // as a rebuilt map: office names and residents' tiles
         data = std::move(fresh);
         map = std::move(fresh_map);
         return {true, std::string(kLoadSucceeded), {}};

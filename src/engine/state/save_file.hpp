@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "map/map_grid.hpp"
 #include "state/game_data.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg {
 

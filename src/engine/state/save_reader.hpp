@@ -1,9 +1,9 @@
 // Reading a save file's document into a game, every member checked as untrusted input.
 #pragma once
 
-#include "map/map_grid.hpp"
 #include "state/game_data.hpp"
 #include "state/guarded_json.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg::save {
 

@@ -1,9 +1,9 @@
 // Writing the game into its save-file document.
 #pragma once
 
-#include "map/map_grid.hpp"
 #include "state/game_data.hpp"
 #include "state/guarded_json.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg::save {
 

@@ -17,11 +17,11 @@
 #include "app/resources.hpp"
 #include "app/sound_manager.hpp"
 #include "app/title_screen.hpp"
+#include "map/new_game.hpp"
 #include "screens/credits_screen.hpp"
 #include "screens/help_screen.hpp"
 #include "screens/placeholder_screen.hpp"
 #include "sim/valuation.hpp"
-#include "state/new_game.hpp"
 #include "state/save_file.hpp"
 #include "text/format.hpp"
 

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "app/resources.hpp"
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
 
 namespace mg::ui {
 

@@ -17,6 +17,7 @@
 
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
+#include "state/tile_fields.hpp"
 
 namespace mg::ui {
 
@@ -50,7 +51,10 @@ MapView::MapView(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
 }
 
 void MapView::refresh_all() {
-    looks_ = all_tile_looks(game_.data, game_.map, LookDetail::paint);
+    GroupValuation valuation(game_.data);
+    looks_ = all_tile_looks(
+        game_.data, game_.map, [&valuation](std::string_view owner) { return valuation.in_player_group(owner); },
+        LookDetail::paint);
     rebuild_layout();
     if (minimumSize() != sizeHint() || maximumSize() != sizeHint()) setFixedSize(sizeHint());
     update();

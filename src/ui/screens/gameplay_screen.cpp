@@ -40,11 +40,11 @@
 #include "dialogs/stock_buyback_dialog.hpp"
 #include "map/map_generation.hpp"
 #include "map/map_view.hpp"
-#include "map/tile_look.hpp"
 #include "market/sales_offices.hpp"
-#include "sim/monthly_turn.hpp"
+#include "month/monthly_turn.hpp"
 #include "sim/valuation.hpp"
 #include "state/save_file.hpp"
+#include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
 namespace mg::ui {
@@ -304,7 +304,7 @@ void GamePlayScreen::update_ui() {
 }
 
 void GamePlayScreen::update_all_tile_colors() {
-    mg::update_all_tile_colors(game_);
+    mg::refresh_all_tiles(game_);
     events_->apply_pending();
 }
 

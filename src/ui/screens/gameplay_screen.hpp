@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "construction/map_modes.hpp"
 #include "game.hpp"
 

@@ -1,5 +1,5 @@
 // Starting a new game from the title screen's three inputs.
-#include "state/new_game.hpp"
+#include "map/new_game.hpp"
 
 #include "map/map_generation.hpp"
 

@@ -1,5 +1,5 @@
 // Tile types and the map grid's lookups.
-#include "map/map_grid.hpp"
+#include "state/map_grid.hpp"
 
 namespace mg {
 

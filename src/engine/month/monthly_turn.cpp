@@ -1,5 +1,5 @@
 // The month: every stage of a turn in order, and how the turn ended.
-#include "sim/monthly_turn.hpp"
+#include "month/monthly_turn.hpp"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "actions/action_result.hpp"
+#include "action_result.hpp"
 #include "game.hpp"
 
 namespace mg {

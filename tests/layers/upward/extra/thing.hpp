@@ -1,0 +1,2 @@
+// A folder outside the order.
+#pragma once

@@ -1,0 +1,3 @@
+// The look.
+#pragma once
+#include <QColor>

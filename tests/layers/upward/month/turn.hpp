@@ -1,0 +1,3 @@
+// The month.
+#pragma once
+#include "sim/rule.hpp"

@@ -1,0 +1,2 @@
+// A rule.
+#pragma once
