@@ -566,6 +566,13 @@ const std::vector<Refusal>& refusals() {
              return replace_first(v, "\"cash\": 1234567.891,", "\"cash\": 1234567.891, \"cash\": 1,");
          },
          "「cash」が 2 回"},
+        {"duplicate key in a large object",
+         [](const std::string& v, Json&) {
+             std::string names = "{";
+             for (int i = 0; i < 40; ++i) names += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+             return replace_first(v, "{", "{\"hq_names\": " + names + "\"k5\": 0},");
+         },
+         "「k5」が 2 回"},
         {"game_year text", edit([](Json& d) { d["game_year"] = "37"; }), "game_year が数値ではありません"},
         {"game_year 0", edit([](Json& d) { d["game_year"] = 0; }), "game_year が範囲外です"},
         {"game_year fraction", edit([](Json& d) { d["game_year"] = 1.5; }), "game_year が整数ではありません"},

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kExactLimit = 9007199254740992.0;
 constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kLinearSearchLimit = 32;
 
 /// Builds the document like nlohmann's own parser, but refuses duplicate members and deep
 /// nesting while reading, and appends members without searching (objects stay linear).
@@ -39,8 +40,8 @@ public:
         return true;
     }
     bool key(string_t& k) {
-        if (!seen_keys_.back().insert(k).second) throw LoadError("同じオブジェクトに「" + k + "」が 2 回書かれています");
         auto& members = static_cast<Json::object_t::Container&>(stack_.back()->get_ref<Json::object_t&>());
+        if (already_has(members, k)) throw LoadError("同じオブジェクトに「" + k + "」が 2 回書かれています");
         members.emplace_back(std::move(k), nullptr);
         slot_ = &members.back().second;
         return true;
@@ -71,6 +72,18 @@ public:
     std::string error_detail;
 
 private:
+    /// True when the object being read already has a member named k. Small objects (records,
+    /// tiles) are searched in place; a large one gets a set of its names when it grows past them.
+    bool already_has(const Json::object_t::Container& members, const string_t& k) {
+        if (members.size() < kLinearSearchLimit) {
+            return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
+        }
+        auto& seen = seen_keys_.back();
+        if (seen.empty())
+            for (const auto& m : members) seen.insert(m.first);
+        return !seen.insert(k).second;
+    }
+
     template <class V>
     bool put(V&& v) {
         place(Json(std::forward<V>(v)));
