@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxFileSize = std::size_t{256} << 20;
-constexpr std::size_t kExpectedSaveSize = std::size_t{2} << 20;  // a crowded late game: about 1.7 MB
+constexpr std::size_t kExpectedSaveSize = std::size_t{2} << 20;  // a century of play: 1.7 MB; a crowded late game 2.5 MB
 
 SaveResult save_failure(const std::string& error, const fs::path& file) {
     return {false, "保存エラー: " + error, "セーブに失敗しました (" + file.string() + "): " + error};
