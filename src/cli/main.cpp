@@ -56,6 +56,9 @@ bool parse_unsigned(std::string_view text, std::uint64_t& out) {
     return true;
 }
 
+/// True when a path names a file: not empty and not ending in a slash (which names a folder).
+bool names_a_file(std::string_view path) { return !path.empty() && path.back() != '/'; }
+
 /// Reads the command line; returns an exit code when it is bad.
 std::optional<int> parse(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
@@ -71,7 +74,7 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
         } else if (arg == "--quiet") {
             opt.quiet = true;
         } else if (arg == "--load") {
-            if (!value(opt.load_file)) return usage("--load needs a file");
+            if (!value(opt.load_file) || !names_a_file(opt.load_file)) return usage("--load needs a file name");
             opt.load = true;
         } else if (arg == "--name") {
             if (!value(opt.name)) return usage("--name needs a text");
@@ -91,10 +94,11 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
             if (!value(opt.script)) return usage("--script needs a file or -");
         } else if (arg == "--months") {
             std::uint64_t months = 0;
-            if (!value(v) || !parse_unsigned(v, months) || months > 100000000) return usage("--months needs a whole number");
+            if (!value(v) || !parse_unsigned(v, months) || months > static_cast<std::uint64_t>(mg::sim::kMaxMonths))
+                return usage("--months needs a whole number up to " + std::to_string(mg::sim::kMaxMonths));
             opt.months = static_cast<std::int64_t>(months);
         } else if (arg == "--save") {
-            if (!value(opt.save_file)) return usage("--save needs a file");
+            if (!value(opt.save_file) || !names_a_file(opt.save_file)) return usage("--save needs a file name");
         } else {
             return usage("unknown option " + std::string(arg));
         }

@@ -21,6 +21,7 @@
 #include "market/sales_offices.hpp"
 #include "state/map_grid.hpp"
 #include "state/save_file.hpp"
+#include "text/format.hpp"
 #include "text/number_input.hpp"
 
 namespace mg::sim {
@@ -124,7 +125,8 @@ RunOutcome month_outcome(SimEvents& events, const MonthOutcome& outcome) {
 
 RunOutcome do_month(const Context& c) {
     const std::int64_t n = whole_member(c, "n", 1);
-    if (n < 0) throw ScriptError{"\"n\" は 0 以上の整数で指定してください。"};
+    if (n < 0 || n > kMaxMonths)
+        throw ScriptError{"\"n\" は 0 から " + std::to_string(kMaxMonths) + " の整数で指定してください。"};
     return run_months(c.game, c.events, n);
 }
 
@@ -204,8 +206,11 @@ RunOutcome do_create_sales_office(const Context& c) {
         throw ScriptError{"\"type\" は residential, ind_comm, dining のいずれかです。"};
     const Json& cash = member(c, "cash");
     std::int64_t amount = 0;
-    if (cash.is_number_integer()) {
-        amount = std::clamp(cash.get<std::int64_t>(), quote.slider_min, std::max(quote.slider_min, quote.slider_max));
+    if (cash.is_number_integer()) {  // the slider's position: only what the slider offers
+        amount = cash.get<std::int64_t>();
+        if (amount < quote.slider_min || amount > quote.slider_max)
+            throw ScriptError{"\"cash\" は " + format_count(quote.slider_min) + " から " +
+                              format_count(quote.slider_max) + " の整数で指定してください。"};
     } else if (cash.is_string()) {
         amount = sales_office_amount_from_text(cash.get<std::string>(), quote.slider_max, quote.slider_start);
     } else {

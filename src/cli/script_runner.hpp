@@ -11,6 +11,9 @@
 
 namespace mg::sim {
 
+/// The most months one run lets pass at a time (`--months` and the `month` action alike).
+inline constexpr std::int64_t kMaxMonths = 100000000;
+
 /// How a script or a run of months ended.
 enum class RunOutcome { finished, failed, victory, defeat };
 

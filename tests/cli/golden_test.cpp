@@ -117,6 +117,8 @@ TEST_P(GoldenTest, MatchesStoredOutput) {
     const Json actual_patch = saved ? golden::diff(input, Json::parse(out_text)) : Json::array();
     if (saved) {  // the patch format must carry every byte of the save file
         ASSERT_EQ(golden::save_text(golden::apply_patch(input, actual_patch)), out_text) << "the patch does not reproduce the save file";
+        // and the game reads back every file it writes
+        EXPECT_EQ(run_sim(work, "--load out.json --quiet >/dev/null 2>reload.err"), 0) << read_file(work / "reload.err");
     }
 
     if (updating()) {

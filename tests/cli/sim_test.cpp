@@ -136,7 +136,8 @@ TEST_F(SimTest, UnwritableSaveExitsWithOne) {
 
 TEST_F(SimTest, BadCommandLinesExitWithTwo) {
     for (const char* args : {"--bogus", "--capital 5", "--mode hard", "--seed -1", "--seed abc", "--load", "--new --load x.json",
-                             "--months"}) {
+                             "--months", "--months 100000001", "--save ''", "--save out/", "--save", "--load ''",
+                             "--load games/"}) {
         const SimRun r = sim(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
@@ -161,6 +162,24 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
         EXPECT_EQ(events[1]["line"], line);
         EXPECT_EQ(events[2]["event"], "end");
         EXPECT_TRUE(fs::exists(dir / "after.json"));
+    }
+    // Values outside what the player's widgets offer.
+    const std::pair<std::string, std::string> outside[] = {
+        {"{\"do\": \"month\", \"n\": 9223372036854775807}\n", "\"n\" は 0 から 100000000 の整数"},
+        {"{\"do\": \"month\", \"n\": -1}\n", "\"n\" は 0 から 100000000 の整数"},
+        {"{\"do\": \"create_sales_office\", \"name\": \"北\", \"type\": \"dining\", \"cash\": -100}\n",
+         "\"cash\" は 100,000 から 10,000,000 の整数"},
+        {"{\"do\": \"create_sales_office\", \"name\": \"北\", \"type\": \"dining\", \"cash\": 10000001}\n",
+         "\"cash\" は 100,000 から 10,000,000 の整数"},
+    };
+    for (const auto& [script, reason] : outside) {
+        write("s.jsonl", script);
+        const SimRun r = sim("--seed 1 --script s.jsonl --save after.json");
+        EXPECT_EQ(r.code, 3) << script;
+        const auto events = r.events();
+        ASSERT_EQ(events.size(), 3u) << r.out;
+        EXPECT_NE(events[1]["text"].get<std::string>().find(reason), std::string::npos) << events[1];
+        EXPECT_EQ(nlohmann::json::parse(read_file(dir / "after.json"))["game_month"], 1) << script;
     }
     // The script may also come from standard input.
     const SimRun piped = sim("--seed 1 --script -", "{\"do\": \"loan\", \"amount\": 5}\n");

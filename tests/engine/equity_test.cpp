@@ -271,6 +271,21 @@ TEST(BuyBackStock, NegativePriceCountsAsNothingInTheMaximumCost) {
     EXPECT_EQ(quote_stock_buyback(game).text.information, "市場の株式数: 40株\n現在の株価: ¥-2.00\n最大コスト: ¥0");
 }
 
+// Shares another directly run company holds are no market shares: buying them back would leave
+// the holder with more shares than the company has.
+TEST(BuyBackStock, SharesHeldByAnotherDirectlyRunCompanyAreNotOnTheMarket) {
+    Game game = game_with(false, {1000, 0, 100.0, 1000000});
+    game.data.player_companies.find(kMain)->owned_other_stocks.set(kOther, 800);
+    EXPECT_EQ(quote_stock_buyback(game).market_stocks, 200);
+    RecordingEvents events;
+    game.set_events(&events);
+    EXPECT_FALSE(buy_back_stock(game, "201").changed);
+    EXPECT_EQ(events.statuses.back(), "エラー: 買い戻し数が無効です。");
+    EXPECT_TRUE(buy_back_stock(game, "200").changed);
+    EXPECT_EQ(record_figures(game.data).total, 800);
+    EXPECT_EQ(quote_stock_buyback(game).market_stocks, 0);
+}
+
 // A month may pass while a dialog is open: the button acts on the figures of that moment.
 TEST(FinanceActions, ExecutionRereadsFiguresChangedWhileTheDialogWasOpen) {
     Game game = game_with(true, {100000, 60000, 150.0, 6000000});

@@ -430,7 +430,15 @@ TEST(SaveFileRoundTrip, KeyOrderUnknownMembersAndIntegralFloatsSurvive) {
         "owned_buildings": [{"y": 4, "x": 3, "owner": "A社", "name": "集合住宅", "type": "residential", "color": "red"}]})";
     GameData g;
     MapGrid map;
-    ASSERT_TRUE(load_from_string(text, g, map).ok);
+    std::vector<MapTile> tiles = plain_tiles();
+    MapTile& site = tile(tiles, 3, 4);
+    site.map_type = TileType::owned;
+    site.owner = "A社";
+    site.building_name = "集合住宅";
+    map.assign(std::move(tiles));
+    Json with_map = Json::parse(text);
+    with_map["map_data"] = Json::parse(save_to_string(GameData{}, map))["map_data"];
+    ASSERT_TRUE(load_from_string(with_map.dump(), g, map).ok);
     const CompanyRecord& a = *g.player_companies.find("A社");
     EXPECT_EQ(a.total_stocks, 5);
     EXPECT_EQ(a.keys.order(), (std::vector<K>{K::status, K::extra, K::name, K::total_stocks, K::cash, K::start_year}));
@@ -664,6 +672,82 @@ const std::vector<Refusal>& refusals() {
          "building_name が文字列でも null でもありません"},
         {"tile landmark flag number", edit([](Json& d) { d["map_data"][3]["is_landmark_part"] = 1; }), "真偽値"},
         {"tile not an object", edit([](Json& d) { d["map_data"][3] = "t"; }), "4 番目のタイルがオブジェクトではありません"},
+        // a file whose every value has its form but whose game could not have been played
+        {"NUL after the object", [](const std::string& v, Json&) { return v + std::string(1, '\0') + "{}"; }, "NUL 文字"},
+        {"NUL inside a text", [](const std::string& v, Json&) { return replace_first(v, "北支店", std::string("北\0", 4)); },
+         "NUL 文字"},
+        {"game_year 2^53", edit([](Json& d) { d["game_year"] = 9007199254740992; }), "game_year が範囲外です"},
+        {"cash 1e308", edit([](Json& d) { main_rec(d)["cash"] = 1e308; }), "cash が範囲外です"},
+        {"cash -1e308", edit([](Json& d) { main_rec(d)["cash"] = -1e308; }), "cash が範囲外です"},
+        {"annual_sales largest double",
+         edit([](Json& d) { main_rec(d)["annual_sales"] = std::numeric_limits<double>::max(); }), "annual_sales が範囲外です"},
+        {"office cash 1e300", edit([](Json& d) { main_rec(d)["sales_offices"]["北支店"]["cash"] = 1e300; }),
+         "営業所「北支店」の cash が範囲外です"},
+        {"loan 1e300", edit([](Json& d) { main_rec(d)["loan_data"]["amount"] = 1e300; }), "loan_data の amount が範囲外です"},
+        {"total_stocks 2^53", edit([](Json& d) { main_rec(d)["total_stocks"] = 9007199254740992; }), "total_stocks が範囲外です"},
+        {"start_year 2^53", edit([](Json& d) { main_rec(d)["start_year"] = 9007199254740992; }), "start_year が範囲外です"},
+        {"building level 2^53", edit([](Json& d) { d["owned_buildings"][0]["level"] = 9007199254740992; }),
+         "1 番目の建物の level が範囲外です"},
+        {"tile population 2^53", edit([](Json& d) { d["map_data"][3]["population"] = 9007199254740992; }),
+         "population が範囲外です"},
+        {"research points 2^63", edit([](Json& d) { d["research_points"] = std::numeric_limits<std::int64_t>::max(); }),
+         "research_points が範囲外です"},
+        {"owned_stocks above total_stocks", edit([](Json& d) { main_rec(d)["owned_stocks"] = 100001; }),
+         "「プレイヤー株式会社」の owned_stocks が total_stocks（100000）を超えています: 100001"},
+        {"ownership summing above 1", edit([](Json& d) { chain_rec(d)["ownership"][std::string(kSecond)] = 0.85; }),
+         "sub_companies_data が壊れています: 「まろう食堂チェーン」の ownership の合計が 1 を超えています: 1.6"},
+        {"company holding itself",
+         edit([](Json& d) {
+             chain_rec(d)["ownership"][std::string(kMain)] = 0.5;
+             chain_rec(d)["ownership"][std::string(kChain)] = 0.25;
+         }),
+         "「まろう食堂チェーン」の ownership に自分自身の持ち分があります"},
+        {"company holding its own shares", edit([](Json& d) { main_rec(d)["owned_other_stocks"][std::string(kMain)] = 1; }),
+         "「プレイヤー株式会社」の owned_other_stocks に自分自身の株式があります"},
+        {"holder unknown", edit([](Json& d) { chain_rec(d)["ownership"]["幽霊商事"] = 0.0; }),
+         "「まろう食堂チェーン」の ownership の「幽霊商事」という会社がありません"},
+        {"held company unknown", edit([](Json& d) { main_rec(d)["owned_other_stocks"]["幽霊商事"] = 1; }),
+         "owned_other_stocks の「幽霊商事」という会社がありません"},
+        {"more shares held than issued", edit([](Json& d) { main_rec(d)["owned_other_stocks"][std::string(kSecond)] = 40001; }),
+         "owned_other_stocks「第二事業株式会社」が「第二事業株式会社」の発行済株式数（40000）を超えています: 40001"},
+        {"parent unknown", edit([](Json& d) { chain_rec(d)["parent_company"] = "幽霊商事"; }),
+         "「まろう食堂チェーン」の parent_company の「幽霊商事」という会社がありません"},
+        {"parent itself", edit([](Json& d) { chain_rec(d)["parent_company"] = std::string(kChain); }),
+         "parent_company が自分自身です"},
+        {"merged into nobody", edit([](Json& d) { d["sub_companies_data"][std::string(kMerged)]["merged_into"] = "幽霊商事"; }),
+         "「旧まろう不動産」の merged_into の「幽霊商事」という会社がありません"},
+        {"building owner unknown", edit([](Json& d) { d["owned_buildings"][0]["owner"] = "幽霊商事"; }),
+         "owned_buildings が壊れています: 1 番目の建物「マンション」の owner の「幽霊商事」という会社がありません"},
+        {"building on an empty tile", edit([](Json& d) { d["map_data"][51]["map_type"] = "empty"; }),
+         "1 番目の建物「マンション」の立つ (1, 1) のタイルがこの建物を示していません"},
+        {"building on a tile naming another", edit([](Json& d) { d["owned_buildings"][0]["x"] = 6; d["owned_buildings"][0]["y"] = 5; }),
+         "(6, 5) のタイルがこの建物を示していません"},
+        {"two buildings on one tile", edit([](Json& d) { d["owned_buildings"][3]["x"] = 2; d["owned_buildings"][3]["y"] = 1; }),
+         "4 番目の建物「小工場」の立つ (2, 1) には別の建物があります"},
+        {"buildings without a map", edit([](Json& d) { d.erase("map_data"); }), "があるのにマップ（map_data）がありません"},
+        // sizes beyond what the game makes, refused before the whole file is read
+        {"too many companies",
+         [](const std::string&, Json&) {
+             std::string t = R"({"rival_companies": {)";
+             for (int i = 0; i < 10001; ++i) t += (i ? ",\"" : "\"") + std::to_string(i) + "\": {}";
+             return t + "}}";
+         },
+         "会社が多すぎます"},
+        {"too many buildings",
+         [](const std::string&, Json&) {
+             std::string t = R"({"owned_buildings": [{})";
+             for (int i = 0; i < 2500; ++i) t += ", {}";
+             return t + "]}";
+         },
+         "建物が多すぎます"},
+        {"too long a log",
+         [](const std::string&, Json&) {
+             std::string t = R"({"game_log": ["")";
+             for (int i = 0; i < 100000; ++i) t += ", \"\"";
+             return t + "]}";
+         },
+         "記録が多すぎます"},
+        {"larger than 64 MB", [](const std::string& v, Json&) { return v + std::string(64 << 20, ' '); }, "大きすぎます（64 MB まで）"},
     };
     return cases;
 }
@@ -708,6 +792,20 @@ TEST(SaveFileLoad, AbsurdNestingIsRefusedWithoutExhaustingTheStack) {
     // Nesting of 64 levels is still read (an unknown top-level member is ignored).
     const std::string deep = "{\"x\": " + std::string(63, '[') + std::string(63, ']') + "}";
     EXPECT_NE(load_from_string(deep, g, map).message.find("player_companies にありません"), std::string::npos);
+}
+
+TEST(SaveFileLoad, ALogLongerThanTheGameKeepsIsCutToItsNewestEntries) {
+    MapGrid map;
+    GameData g = rich_state(map);
+    Json doc = Json::parse(save_to_string(g, map));
+    doc["game_log"] = Json::array();
+    for (int i = 1; i <= 450; ++i) doc["game_log"].push_back("記録 " + std::to_string(i));
+    GameData loaded;
+    MapGrid loaded_map;
+    ASSERT_TRUE(load_from_string(doc.dump(), loaded, loaded_map).ok);
+    ASSERT_EQ(loaded.game_log.size(), 300u);
+    EXPECT_EQ(loaded.game_log.front(), "記録 151");
+    EXPECT_EQ(loaded.game_log.back(), "記録 450");
 }
 
 // ---------------------------------------------------------------- files

@@ -9,6 +9,7 @@
 
 #include "map/new_game.hpp"
 #include "month/monthly_turn.hpp"
+#include "state/save_file.hpp"
 
 namespace mg {
 namespace {
@@ -110,6 +111,12 @@ TEST_P(SoakTest, InvariantsHoldEveryMonth) {
         check_invariants(game, before,
                          "year " + std::to_string(game.data.game_year) + " month " + std::to_string(game.data.game_month));
         if (::testing::Test::HasFailure()) return;
+        if (game.data.game_month == 1) {  // every year's state must come back from its save file
+            GameData loaded;
+            MapGrid loaded_map;
+            const LoadResult r = load_from_string(save_to_string(game.data, game.map), loaded, loaded_map);
+            ASSERT_TRUE(r.ok) << "year " << game.data.game_year << ": " << r.message;
+        }
         // A won or lost game is played on: the rivals' world must stay sound for centuries.
         static_cast<void>(outcome);
     }

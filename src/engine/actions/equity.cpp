@@ -21,6 +21,16 @@ bool count_overflows(std::int64_t count, std::int64_t n) {
     return count > 0 && n > std::numeric_limits<std::int64_t>::max() - count;
 }
 
+/// Shares of the current company on the market: neither its own nor held by another directly run
+/// company of the player (founding gives the founder all of a new company's shares).
+std::int64_t market_shares(const GameData& data) {
+    std::int64_t held = 0;
+    for (const auto& [name, rec] : data.player_companies)
+        if (name != data.current_player_company_name)
+            if (const std::int64_t* n = rec.owned_other_stocks.find(data.current_player_company_name)) held += *n;
+    return std::max<std::int64_t>(0, data.total_stocks - data.owned_stocks - held);
+}
+
 }  // namespace
 
 IssueStockQuote quote_issue_stock(const Game& game) {
@@ -114,7 +124,7 @@ ActionResult sell_stock(Game& game, std::string_view count_text) {
 StockBuybackQuote quote_stock_buyback(const Game& game) {
     const GameData& data = game.data;
     StockBuybackQuote q;
-    q.market_stocks = data.total_stocks - data.owned_stocks;
+    q.market_stocks = market_shares(data);
     q.stock_price = data.stock_price;
     q.max_cost = static_cast<double>(q.market_stocks) * std::max(q.stock_price, 0.0);
     q.text = {"株式切り下げ（自社株買い）", "買い戻す株式数を入力してください:", "買い戻し数",
@@ -132,7 +142,7 @@ ActionResult buy_back_stock(Game& game, std::string_view count_text) {
         game.events().status("エラー: " + n.reason);
         return {};
     }
-    const std::int64_t market = data.total_stocks - data.owned_stocks;
+    const std::int64_t market = market_shares(data);
     if (n.value <= 0 || n.value > market) {
         game.events().status("エラー: 買い戻し数が無効です。");
         return {};

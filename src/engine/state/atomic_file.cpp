@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 
 namespace mg::save {
@@ -16,24 +15,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The system's reason for a failed file operation, in words a player understands.
+/// The system's reason for a failed file operation, in words a player understands (the
+/// system's own texts are English, so only the error's number is added to an unlisted one).
 std::string errno_text(int err) {
-    std::string_view plain;
     switch (err) {
-        case ENOENT: plain = "フォルダが見つかりません"; break;
-        case ENOTDIR: plain = "保存先のフォルダがフォルダではありません"; break;
+        case ENOENT: return "フォルダが見つかりません";
+        case ENOTDIR: return "保存先のフォルダがフォルダではありません";
         case EACCES:
-        case EPERM: plain = "書き込む権限がありません"; break;
-        case EROFS: plain = "読み取り専用の場所です"; break;
+        case EPERM: return "書き込む権限がありません";
+        case EROFS: return "読み取り専用の場所です";
         case ENOSPC:
-        case EDQUOT: plain = "ディスクの空きが足りません"; break;
-        case EFBIG: plain = "ファイルが大きすぎます"; break;
-        case EISDIR: plain = "同じ名前のフォルダがあります"; break;
-        case EIO: plain = "ディスクの読み書きに失敗しました"; break;
-        default: break;
+        case EDQUOT: return "ディスクの空きが足りません";
+        case EFBIG: return "ファイルが大きすぎます";
+        case EISDIR: return "同じ名前のフォルダがあります";
+        case EIO: return "ディスクの読み書きに失敗しました";
+        case ELOOP: return "シンボリックリンクが循環しているか、多すぎます";
+        case ENAMETOOLONG: return "ファイル名が長すぎます";
+        case EMFILE:
+        case ENFILE: return "開いているファイルが多すぎます";
+        case EBUSY:
+        case ETXTBSY: return "ファイルが使用中です";
+        case EEXIST: return "同じ名前のファイルがあります";
+        case EXDEV: return "別のディスクへは置き換えられません";
+        case EINVAL: return "この名前や場所は使えません";
+        default: return "ファイル操作に失敗しました（エラー番号 " + std::to_string(err) + "）";
     }
-    const std::string system = std::generic_category().message(err);
-    return plain.empty() ? system : std::string(plain) + "（" + system + "）";
 }
 
 /// A temporary file that is removed unless it has been renamed into place.
@@ -52,6 +58,10 @@ void sync_directory(const fs::path& dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string too_large(std::size_t max_size) {
+    return "セーブファイルが大きすぎます（" + std::to_string(max_size >> 20) + " MB まで）";
 }
 
 FileText failed(std::string error) { return {FileText::Outcome::failed, {}, std::move(error)}; }
@@ -112,7 +122,7 @@ FileText read_file_whole(const fs::path& file, std::size_t max_size) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return failed("セーブファイルを調べられません: " + errno_text(errno));
     if (!S_ISREG(st.st_mode)) return failed("セーブファイルが普通のファイルではありません（フォルダなど）");
-    if (static_cast<std::uintmax_t>(st.st_size) > max_size) return failed("セーブファイルが大きすぎます");
+    if (static_cast<std::uintmax_t>(st.st_size) > max_size) return failed(too_large(max_size));
 
     FileText read{FileText::Outcome::read, {}, {}};
     std::array<char, 65536> buffer{};
@@ -121,7 +131,7 @@ FileText read_file_whole(const fs::path& file, std::size_t max_size) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed("セーブファイルを読めません: " + errno_text(errno));
         if (n == 0) break;
-        if (read.text.size() + static_cast<std::size_t>(n) > max_size) return failed("セーブファイルが大きすぎます");
+        if (read.text.size() + static_cast<std::size_t>(n) > max_size) return failed(too_large(max_size));
         read.text.append(buffer.data(), static_cast<std::size_t>(n));
     }
     return read;

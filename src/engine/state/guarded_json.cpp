@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "state/value_ranges.hpp"
+
 namespace mg::save {
 namespace {
 
@@ -40,6 +42,12 @@ public:
         return true;
     }
     bool key(string_t& k) {
+        if (stack_.size() == 1) {
+            section_ = k;
+            entries_ = 0;
+        }
+        if (stack_.size() == 2 && is_company_list(section_) && ++companies_ > kMaxCompanies)
+            throw LoadError("会社が多すぎます（3 つの一覧を合わせて " + std::to_string(kMaxCompanies) + " 社まで）");
         auto& members = static_cast<Json::object_t::Container&>(stack_.back()->get_ref<Json::object_t&>());
         if (already_has(members, k)) throw LoadError("同じオブジェクトに「" + k + "」が 2 回書かれています");
         members.emplace_back(std::move(k), nullptr);
@@ -96,6 +104,7 @@ private:
         }
         Json& top = *stack_.back();
         if (top.is_array()) {
+            if (stack_.size() == 2) count_entry();
             auto& items = top.get_ref<Json::array_t&>();
             items.push_back(std::move(v));
             return &items.back();
@@ -109,9 +118,24 @@ private:
         stack_.push_back(place(std::move(container)));
     }
 
+    static bool is_company_list(const std::string& section) {
+        return section == "player_companies" || section == "sub_companies_data" || section == "rival_companies";
+    }
+    /// Counts an entry of a top-level list, refusing more than the game can hold before reading on.
+    void count_entry() {
+        ++entries_;
+        if (section_ == "game_log" && entries_ > kMaxLogEntries)
+            throw LoadError("game_log の記録が多すぎます（" + std::to_string(kMaxLogEntries) + " 件まで）");
+        if (section_ == "owned_buildings" && entries_ > kMaxBuildings)
+            throw LoadError("owned_buildings の建物が多すぎます（マップのタイル数 " + std::to_string(kMaxBuildings) + " まで）");
+    }
+
     std::vector<Json*> stack_;
     std::vector<std::unordered_set<std::string>> seen_keys_;
     Json* slot_ = nullptr;
+    std::string section_;        // the top-level member being read
+    std::size_t companies_ = 0;  // in all three company lists
+    std::size_t entries_ = 0;    // of the top-level list being read
 };
 
 std::size_t line_of(std::string_view text, std::size_t position) {
@@ -144,6 +168,11 @@ std::string range_text(double lo, double hi) {
 }  // namespace
 
 Json parse_guarded(std::string_view text, std::string& detail) {
+    if (text.size() > kMaxSaveFileSize)
+        throw LoadError("セーブファイルが大きすぎます（" + std::to_string(kMaxSaveFileSize >> 20) + " MB まで）");
+    // the parser would take a NUL byte for the end of the text and ignore whatever follows
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw LoadError("JSON の書式が壊れています（" + std::to_string(line_of(text, nul)) + " 行目に NUL 文字があります）");
     GuardedBuilder builder;
     if (Json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.root);
     detail = builder.error_detail;

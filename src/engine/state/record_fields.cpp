@@ -7,6 +7,7 @@
 #include "state/json_numbers.hpp"
 #include "state/load_checks.hpp"
 #include "state/map_grid.hpp"
+#include "state/value_ranges.hpp"
 
 namespace mg::save {
 namespace {
@@ -42,15 +43,16 @@ struct TextNullable {
 
 /// A yen amount: written as an integer when whole.
 struct Yen {
-    double lo = -kInf;
+    double lo = -kMaxYen;
+    double hi = kMaxYen;
     static Json write(double v) { return json_yen(v); }
-    double read(const Json& j, const Where& w, const std::string& m) const { return number(j, w, m, lo); }
+    double read(const Json& j, const Where& w, const std::string& m) const { return number(j, w, m, lo, hi); }
 };
 
 /// A number written as it stands (prices and fractions keep their fractional form).
 struct Real {
-    double lo = -kInf;
-    double hi = kInf;
+    double lo = -kMaxYen;
+    double hi = kMaxYen;
     static Json write(double v) { return v; }
     double read(const Json& j, const Where& w, const std::string& m) const { return number(j, w, m, lo, hi); }
 };
@@ -58,7 +60,7 @@ struct Real {
 /// A whole number between lo and hi.
 struct Whole {
     std::int64_t lo = 0;
-    std::int64_t hi = kMaxWhole;
+    std::int64_t hi = kMaxCount;
     static Json write(std::int64_t v) { return v; }
     std::int64_t read(const Json& j, const Where& w, const std::string& m) const { return whole(j, w, m, lo, hi); }
 };
@@ -96,8 +98,8 @@ struct Loan {
     LoanRecord read(const Json& j, const Where& w, const std::string& m) const {
         object(j, w, m);
         LoanRecord loan;
-        if (const Json* v = member(j, "amount")) loan.amount = number(*v, w, m + " の amount", 0);
-        if (const Json* v = member(j, "due_year")) loan.due_year = whole(*v, w, m + " の due_year", 0);
+        if (const Json* v = member(j, "amount")) loan.amount = number(*v, w, m + " の amount", 0, kMaxYen);
+        if (const Json* v = member(j, "due_year")) loan.due_year = whole(*v, w, m + " の due_year", 0, kMaxYear);
         return loan;
     }
 };
@@ -167,12 +169,13 @@ constexpr FieldIo<C> kOwnedStocks{
             if (!v.empty()) w.fail(m, "が整数でも空のオブジェクトでもありません");
             r.owned_stocks_is_record = true;
         } else {
-            r.owned_stocks = whole(v, w, m, 0);
+            r.owned_stocks = whole(v, w, m, 0, kMaxCount);
         }
     },
 };
 
 constexpr Whole kCount{};
+constexpr Whole kYear{0, kMaxYear};
 constexpr Whole kCell{0, kLastCell};
 constexpr NamedValues<std::int64_t, Whole> kCounts{};
 
@@ -181,14 +184,14 @@ constexpr NamedValues<std::int64_t, Whole> kCounts{};
 constexpr FieldTable<C, K> kCompanyFields{{
     {K::name, "name", plain<&C::name, Text{}>()},
     {K::cash, "cash", plain<&C::cash, Yen{}>()},
-    {K::stock_price, "stock_price", plain<&C::stock_price, Real{0}>()},
-    {K::last_stock_price, "last_stock_price", plain<&C::last_stock_price, Real{0}>()},
+    {K::stock_price, "stock_price", plain<&C::stock_price, Real{0, kMaxYen}>()},
+    {K::last_stock_price, "last_stock_price", plain<&C::last_stock_price, Real{0, kMaxYen}>()},
     {K::total_stocks, "total_stocks", plain<&C::total_stocks, kCount>()},
     {K::owned_stocks, "owned_stocks", kOwnedStocks},
     {K::owned_other_stocks, "owned_other_stocks", plain<&C::owned_other_stocks, kCounts>()},
     {K::annual_sales, "annual_sales", plain<&C::annual_sales, Yen{}>()},
     {K::last_annual_sales, "last_annual_sales", plain<&C::last_annual_sales, Yen{}>()},
-    {K::start_year, "start_year", plain<&C::start_year, kCount>()},
+    {K::start_year, "start_year", plain<&C::start_year, kYear>()},
     {K::color, "color", plain<&C::color, Text{}>()},
     {K::is_main, "is_main", plain<&C::is_main, Flag{}>()},
     {K::status, "status", plain<&C::status, Text{}>()},
@@ -203,7 +206,7 @@ constexpr FieldTable<C, K> kCompanyFields{{
     {K::is_chain_store, "is_chain_store", plain<&C::is_chain_store, Flag{}>()},
     {K::specialty_brand, "specialty_brand", plain<&C::specialty_brand, TextOrNull{}>()},
     {K::is_joint_venture, "is_joint_venture", plain<&C::is_joint_venture, Flag{}>()},
-    {K::last_takeover_year, "last_takeover_year", plain<&C::last_takeover_year, kCount>()},
+    {K::last_takeover_year, "last_takeover_year", plain<&C::last_takeover_year, kYear>()},
     {K::merged_into, "merged_into", plain<&C::merged_into, TextOrNull{}>()},
 }};
 
@@ -221,7 +224,7 @@ constexpr FieldTable<R, B> kBuildingFields{{
     {B::type, "type", plain<&R::type, Text{}>()},
     {B::x, "x", plain<&R::x, kCell>()},
     {B::y, "y", plain<&R::y, kCell>()},
-    {B::level, "level", plain<&R::level, Whole{1}>()},
+    {B::level, "level", plain<&R::level, Whole{1, kMaxLevel}>()},
     {B::population, "population", plain<&R::population, kCount>()},
     {B::products_in_stock, "products_in_stock", plain<&R::products_in_stock, kCount>()},
     {B::supplied_count, "supplied_count", plain<&R::supplied_count, kCount>()},

@@ -10,13 +10,13 @@
 #include "state/guarded_json.hpp"
 #include "state/save_reader.hpp"
 #include "state/save_writer.hpp"
+#include "state/value_ranges.hpp"
 
 namespace mg {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxFileSize = std::size_t{256} << 20;
 constexpr std::size_t kExpectedSaveSize = std::size_t{2} << 20;  // a century of play: 1.7 MB; a crowded late game 2.5 MB
 
 SaveResult save_failure(const std::string& error, const fs::path& file) {
@@ -77,7 +77,7 @@ LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map)
 
 LoadResult load_game(const fs::path& file, GameData& data, MapGrid& map) {
     const std::string origin = file.string();
-    save::FileText read = save::read_file_whole(file, kMaxFileSize);
+    save::FileText read = save::read_file_whole(file, kMaxSaveFileSize);
     switch (read.outcome) {
         case save::FileText::Outcome::missing:
             return {false, std::string(kSaveFileMissing), "セーブファイルが見つかりません (" + origin + ")"};

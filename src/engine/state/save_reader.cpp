@@ -9,6 +9,7 @@
 
 #include "state/load_checks.hpp"
 #include "state/record_fields.hpp"
+#include "state/value_ranges.hpp"
 
 namespace mg::save {
 namespace {
@@ -40,7 +41,7 @@ BuildingRecord read_building(const Json& j, const Where& w) {
 BrandRecord read_brand(const Json& j, const Where& w) {
     if (!j.is_object()) w.fail("", "がオブジェクトではありません");
     BrandRecord brand;
-    if (const Json* c = member(j, "cost")) brand.cost = number(*c, w, "cost", 0);
+    if (const Json* c = member(j, "cost")) brand.cost = number(*c, w, "cost", 0, kMaxYen);
     if (const Json* t = member(j, "type")) brand.type = text(*t, w, "type");
     return brand;
 }
@@ -51,7 +52,7 @@ LandmarkInfo read_landmark(const std::string& name, const Json& j, const Where& 
     static const OrderedMap<LandmarkInfo> catalogue = default_landmark_data();
     const LandmarkInfo* known = catalogue.find(name);
     LandmarkInfo l = known ? *known : LandmarkInfo{};
-    if (const Json* v = member(j, "cost")) l.cost = number(*v, w, "cost", 0);
+    if (const Json* v = member(j, "cost")) l.cost = number(*v, w, "cost", 0, kMaxYen);
     if (const Json* v = member(j, "size")) l.size = read_pair(*v, w, "size", 1, kMapSize);
     if (const Json* v = member(j, "research_required")) l.research_required = text_or_empty(*v, w, "research_required");
     if (const Json* v = member(j, "effect_description")) l.effect_description = text_or_empty(*v, w, "effect_description");
@@ -93,10 +94,10 @@ MapTile read_tile(const Json& j, const Where& w) {
     t.y = static_cast<int>(whole(*member(j, "y"), w, "y", 0, kLastCell));
     const std::string type = text(*member(j, "map_type"), w, "map_type");
     if (!parse_tile_type(type, t.map_type)) w.fail("map_type", "が不明な種類です: " + bracketed(type));
-    t.population = whole(*member(j, "population"), w, "population", 0);
+    t.population = whole(*member(j, "population"), w, "population", 0, kMaxCount);
     t.owner = text_or_empty(*member(j, "owner"), w, "owner");
     t.building_name = text_or_empty(*member(j, "building_name"), w, "building_name");
-    if (const Json* v = member(j, "level")) t.level = whole(*v, w, "level", 1);
+    if (const Json* v = member(j, "level")) t.level = whole(*v, w, "level", 1, kMaxLevel);
     if (const Json* v = member(j, "is_landmark_part")) t.is_landmark_part = boolean(*v, w, "is_landmark_part");
     if (const Json* v = member(j, "landmark_name")) t.landmark_name = text_or_empty(*v, w, "landmark_name");
     return t;
@@ -134,7 +135,7 @@ void read_game(const Json& root, GameData& g, MapGrid& map) {
     g.stock_price_history.clear();
     g.market_cap_history.clear();
 
-    if (const Json* v = member(root, "game_year")) g.game_year = whole(*v, top, "game_year", 1);
+    if (const Json* v = member(root, "game_year")) g.game_year = whole(*v, top, "game_year", 1, kMaxYear);
     if (const Json* v = member(root, "game_month")) g.game_month = whole(*v, top, "game_month", 1, 12);
     if (const Json* v = member(root, "game_mode")) {
         g.game_mode = text(*v, top, "game_mode");
@@ -162,7 +163,7 @@ void read_game(const Json& root, GameData& g, MapGrid& map) {
         const Where w{"landmark_data", {}};
         for (auto it = v->begin(); it != v->end(); ++it) g.landmark_data.set(it.key(), read_landmark(it.key(), it.value(), w));
     }
-    if (const Json* v = member(root, "research_points")) g.research_points = whole(*v, top, "research_points", 0);
+    if (const Json* v = member(root, "research_points")) g.research_points = whole(*v, top, "research_points", 0, kMaxCount);
     if (const Json* v = member(root, "unlocked_techs")) {
         array(*v, top, "unlocked_techs");
         const Where w{"unlocked_techs", {}};
@@ -178,6 +179,9 @@ void read_game(const Json& root, GameData& g, MapGrid& map) {
         array(*v, top, "game_log");
         const Where w{"game_log", {}};
         for (std::size_t i = 0; i < v->size(); ++i) g.game_log.push_back(text((*v)[i], w, std::to_string(i + 1) + " 番目の記録"));
+        // the game keeps the newest entries; an older or edited file may hold more
+        if (g.game_log.size() > kGameLogCap)
+            g.game_log.erase(g.game_log.begin(), g.game_log.end() - static_cast<std::ptrdiff_t>(kGameLogCap));
     }
     if (const Json* v = member(root, "map_data")) read_map(*v, map);
 

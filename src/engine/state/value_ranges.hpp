@@ -1,0 +1,30 @@
+// The ranges a saved value may take: wide enough for any game the rules can play, narrow enough
+// that a thousand more years of play keep every amount finite and every count exact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mg {
+
+/// Game years (the calendar, founding years, due years): a month a second for thirty years
+/// reaches year 30,000,000; beyond 10^9 a file is nonsense.
+inline constexpr std::int64_t kMaxYear = 1'000'000'000;
+/// Yen amounts and share prices, either sign: far beyond any economy, far below a double's limit.
+inline constexpr double kMaxYen = 1e30;
+/// Share counts, populations, products, research points and other whole counts: exact in a
+/// double (below 2^53) with room for every share issue the rules allow.
+inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;  // 10^15
+/// Building and tile levels: each level costs more than the one before, so a billion is out of reach.
+inline constexpr std::int64_t kMaxLevel = 1'000'000'000;
+
+/// A save file larger than this is refused before it is parsed.
+inline constexpr std::size_t kMaxSaveFileSize = std::size_t{64} << 20;
+/// Companies in all three lists together, and log entries in a file, beyond which a file is refused
+/// while it is parsed (the game keeps 300 log entries; a longer log is cut to the newest 300).
+inline constexpr std::size_t kMaxCompanies = 10'000;
+inline constexpr std::size_t kMaxLogEntries = 100'000;
+/// Buildings: one per tile of the 50 × 50 map.
+inline constexpr std::size_t kMaxBuildings = 2500;
+
+}  // namespace mg
