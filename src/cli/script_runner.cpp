@@ -13,8 +13,11 @@
 
 #include "actions/company_switch.hpp"
 #include "actions/equity.hpp"
+#include "actions/fund_transfer.hpp"
+#include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
 #include "actions/share_sales.hpp"
+#include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "construction/construction.hpp"
 #include "construction/map_modes.hpp"
@@ -236,6 +239,115 @@ RunOutcome do_integrate_sales_office(const Context& c) {
     return RunOutcome::finished;
 }
 
+/// A listed choice of a selection or list: anything else is a script error.
+void require_listed(const std::vector<std::string>& list, const std::string& name, const std::string& what) {
+    if (std::find(list.begin(), list.end(), name) == list.end())
+        throw ScriptError{"「" + name + "」は" + what + "の選択肢にありません。"};
+}
+
+/// The four founding buttons: the kind's dialog, its fields typed, then 設立.
+RunOutcome do_create_subsidiary(const Context& c) {
+    const std::string kind_text = text_member(c, "kind");
+    SubsidiaryKind kind;
+    if (kind_text == "real_estate") kind = SubsidiaryKind::real_estate;
+    else if (kind_text == "investment") kind = SubsidiaryKind::investment;
+    else if (kind_text == "securities") kind = SubsidiaryKind::securities;
+    else if (kind_text == "chain_store") kind = SubsidiaryKind::chain_store;
+    else throw ScriptError{"\"kind\" は real_estate, investment, securities, chain_store のいずれかです。"};
+    const SubsidiaryQuote quote = quote_create_subsidiary(c.game, kind);
+    if (!quote.can_open) {
+        report_no_brand_for_chain(c.game);
+        return RunOutcome::finished;
+    }
+    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
+    const std::string capital = c.line.contains("capital") ? text_member(c, "capital") : quote.capital_text;
+    const std::string shares = c.line.contains("shares") ? text_member(c, "shares") : quote.shares_text;
+    std::string brand;
+    if (kind == SubsidiaryKind::chain_store) {
+        brand = c.line.contains("brand") ? text_member(c, "brand") : quote.brands.front();
+        require_listed(quote.brands, brand, std::string(kSubBrandLabel));
+    }
+    show_boxes(c.events, create_subsidiary(c.game, kind, name, capital, shares, brand).boxes);
+    return RunOutcome::finished;
+}
+
+/// The joint-venture dialog: pick a partner, type the name, move the slider, type the
+/// investment, press the enabled button; a bad name keeps the dialog open (a box, nothing else).
+RunOutcome do_create_joint_venture(const Context& c) {
+    const std::vector<std::string> partners = joint_venture_partners(c.game);
+    const std::string partner = text_member(c, "partner");
+    require_listed(partners, partner, std::string(kJointVenturePartnerLabel));
+    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
+    const std::int64_t percent = whole_member(c, "percent", kJointVentureStartPercent);
+    if (percent < kJointVentureMinPercent || percent > kJointVentureMaxPercent)
+        throw ScriptError{"\"percent\" は 10 から 90 の整数で指定してください。"};
+    const std::string investment =
+        c.line.contains("investment") ? text_member(c, "investment") : std::string(kJointVentureInvestmentText);
+    const JointVenturePreview preview = preview_joint_venture(c.game, partner, static_cast<int>(percent), investment);
+    if (!preview.button_enabled)
+        throw ScriptError{"「" + std::string(kJointVentureButton) + "」ボタンは押せません (" + preview.partner_label + ")。"};
+    if (std::optional<MessageBox> problem = joint_venture_name_problem(c.game, name, partner)) {
+        show_boxes(c.events, {*problem});
+        return RunOutcome::finished;
+    }
+    show_boxes(c.events, create_joint_venture(c.game, partner, name, static_cast<int>(percent), investment).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_create_player_company(const Context& c) {
+    const PlayerCompanyQuote quote = quote_create_player_company(c.game);
+    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string(kPlayerCompanyNameText);
+    const std::int64_t capital = whole_member(c, "capital", quote.slider_start);
+    if (capital < quote.slider_min || capital > quote.slider_max)
+        throw ScriptError{"\"capital\" は " + std::to_string(quote.slider_min) + " から " +
+                          std::to_string(quote.slider_max) + " の整数で指定してください。"};
+    show_boxes(c.events, create_player_company(c.game, name, capital).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_rename_company(const Context& c) {
+    show_boxes(c.events, rename_company(c.game, text_member(c, "name")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_merge_into_main(const Context& c) {
+    const MergeIntoMainQuote quote = quote_merge_into_main(c.game);
+    if (quote.refusal) {
+        show_boxes(c.events, {*quote.refusal});
+        return RunOutcome::finished;
+    }
+    const bool yes = answer_member(c);
+    c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
+    if (yes) show_boxes(c.events, merge_into_main(c.game).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_merge_sub_companies(const Context& c) {
+    const std::vector<std::string> candidates = mergeable_sub_companies(c.game);
+    if (candidates.size() < 2) {
+        report_too_few_to_merge(c.game);
+        return RunOutcome::finished;
+    }
+    const std::string from = text_member(c, "from");
+    require_listed(candidates, from, std::string(kMergeFromTitle));
+    const std::string into = text_member(c, "into");
+    require_listed(merge_targets(c.game, from), into, std::string(kMergeIntoTitle));
+    show_boxes(c.events, merge_sub_companies(c.game, from, into).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_transfer_funds(const Context& c) {
+    const std::vector<std::string> entries = fund_transfer_entries(c.game);
+    const std::string from = c.line.contains("from") ? text_member(c, "from") : entries.front();
+    require_listed(entries, from, std::string(kFundTransferFromLabel));
+    const std::string to = c.line.contains("to") ? text_member(c, "to") : entries.front();
+    require_listed(entries, to, std::string(kFundTransferToLabel));
+    const std::string amount =
+        c.line.contains("amount") ? text_member(c, "amount") : std::string(kFundTransferAmountText);
+    show_boxes(c.events, transfer_funds(c.game, from, to, amount).boxes);
+    return RunOutcome::finished;
+}
+
 RunOutcome do_issue_stock(const Context& c) {
     show_boxes(c.events, issue_stock(c.game, text_member(c, "count")).boxes);
     return RunOutcome::finished;
@@ -391,6 +503,13 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"build", do_build},
         {"upgrade", do_upgrade},
         {"save", do_save},
+        {"create_subsidiary", do_create_subsidiary},
+        {"create_joint_venture", do_create_joint_venture},
+        {"create_player_company", do_create_player_company},
+        {"rename_company", do_rename_company},
+        {"merge_into_main", do_merge_into_main},
+        {"merge_sub_companies", do_merge_sub_companies},
+        {"transfer_funds", do_transfer_funds},
     };
     return table;
 }

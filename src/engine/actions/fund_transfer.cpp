@@ -1,0 +1,56 @@
+// Moving cash between the current company and the group's subsidiaries.
+#include "actions/fund_transfer.hpp"
+
+#include <algorithm>
+
+#include "sim/valuation.hpp"
+#include "text/format.hpp"
+#include "text/number_input.hpp"
+
+namespace mg {
+
+std::vector<std::string> fund_transfer_entries(const Game& game) {
+    const GameData& data = game.data;
+    GroupValuation valuation(data);
+    std::vector<std::string> names{data.current_player_company_name};
+    for (const auto& [name, rec] : data.sub_companies_data)
+        if (rec.active() && valuation.in_player_group(name)) names.push_back(name);
+    return names;
+}
+
+ActionResult transfer_funds(Game& game, std::string_view from, std::string_view to, std::string_view amount_text) {
+    GameData& data = game.data;
+    ActionResult result;
+    const NumberParse amount = parse_whole_number(amount_text);
+    if (!amount.ok || amount.value <= 0 || from == to) {
+        game.events().status("無効な金額です。");
+        return result;
+    }
+    // The lists may be stale: both ends must still be entries of this moment.
+    const std::vector<std::string> entries = fund_transfer_entries(game);
+    const auto listed = [&](std::string_view n) { return std::find(entries.begin(), entries.end(), n) != entries.end(); };
+    if (!listed(from) || !listed(to)) return result;
+
+    const std::string& current = data.current_player_company_name;
+    const auto cash_of = [&](std::string_view n) -> double& {
+        if (n == current) return data.cash;
+        CompanyRecord& rec = *data.sub_companies_data.find(n);
+        rec.keys.add(CompanyKey::cash);
+        return rec.cash;
+    };
+    const double value = static_cast<double>(amount.value);
+    if (cash_of(from) < value) {
+        game.events().status("移動元の資金が不足しています。");
+        return result;
+    }
+    cash_of(from) -= value;
+    cash_of(to) += value;
+    if (from == current || to == current) data.update_company_data_storage();
+
+    game.events().status("「" + std::string(from) + "」から「" + std::string(to) + "」へ" + format_yen(value) + "を移動しました。");
+    game.events().panel_changed();
+    result.changed = true;
+    return result;
+}
+
+}  // namespace mg

@@ -1,0 +1,214 @@
+// Founding the four kinds of subsidiary and joint ventures with a rival.
+#include "actions/subsidiaries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "text/format.hpp"
+#include "text/number_input.hpp"
+
+namespace mg {
+
+namespace {
+
+constexpr std::int64_t kSliderCap = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kDefaultCapital = 100000;
+
+std::int64_t whole_cash(double cash) {
+    if (!(cash > 0)) return 0;
+    return static_cast<std::int64_t>(std::min(std::floor(cash), static_cast<double>(kSliderCap)));
+}
+
+void refused(Game& game, std::string_view text) { game.events().status(text); }
+
+}  // namespace
+
+std::string_view subsidiary_dialog_title(SubsidiaryKind kind) {
+    switch (kind) {
+        case SubsidiaryKind::real_estate: return "子会社（不動産）設立";
+        case SubsidiaryKind::investment: return "総合開発会社設立";
+        case SubsidiaryKind::securities: return "証券会社を設立";
+        case SubsidiaryKind::chain_store: return "チェーン店運営会社設立";
+    }
+    return "子会社（不動産）設立";
+}
+
+SubsidiaryQuote quote_create_subsidiary(const Game& game, SubsidiaryKind kind) {
+    SubsidiaryQuote q;
+    if (kind == SubsidiaryKind::chain_store) {
+        for (const auto& [name, brand] : game.data.restaurant_brands) q.brands.push_back(name);
+        if (q.brands.empty()) {
+            q.can_open = false;
+            return q;
+        }
+    }
+    q.slider_max = whole_cash(game.data.cash);
+    q.slider_start = std::min(kDefaultCapital, q.slider_max);
+    return q;
+}
+
+void report_no_brand_for_chain(Game& game) { game.events().status(kNoBrandForChain); }
+
+std::optional<std::int64_t> capital_slider_for_text(std::string_view text, std::int64_t slider_max) {
+    const NumberParse n = parse_whole_number(text);
+    if (!n.ok || n.value < 0 || n.value > slider_max) return std::nullopt;
+    return n.value;
+}
+
+void drop_series(GameData& data, std::string_view name) {
+    for (HistorySeries* series : {&data.stock_price_history, &data.market_cap_history})
+        for (auto& [category, companies] : *series) companies.erase(name);
+}
+
+void start_fresh_series(GameData& data, Family family, std::string_view name, double price, double market_cap) {
+    drop_series(data, name);
+    data.ensure_history_categories();
+    const std::string_view category = GameData::category_of(family);
+    data.stock_price_history[category].set(name, {price});
+    data.market_cap_history[category].set(name, {market_cap});
+}
+
+ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view name, std::string_view capital_text,
+                               std::string_view shares_text, std::string_view brand) {
+    GameData& data = game.data;
+    ActionResult result;
+    if (kind == SubsidiaryKind::chain_store && data.restaurant_brands.empty()) {
+        report_no_brand_for_chain(game);
+        return result;
+    }
+    const NumberParse capital = parse_whole_number(capital_text);
+    const NumberParse shares = parse_whole_number(shares_text);
+    const bool brand_ok = kind != SubsidiaryKind::chain_store || data.restaurant_brands.contains(brand);
+    if (!capital.ok || !shares.ok || name.empty() || capital.value <= 0 || shares.value <= 0 || !brand_ok ||
+        data.name_taken(name)) {
+        refused(game, kCheckInput);
+        return result;
+    }
+    const double amount = static_cast<double>(capital.value);
+    if (amount > data.cash) {
+        refused(game, kCashShort);
+        return result;
+    }
+    data.cash -= amount;
+    data.update_company_data_storage();
+
+    const double price = amount / static_cast<double>(shares.value);
+    CompanyRecord rec;
+    rec.name = std::string(name);
+    rec.cash = amount;
+    rec.stock_price = price;
+    rec.total_stocks = shares.value;
+    rec.last_stock_price = price;
+    rec.start_year = data.game_year;
+    rec.parent_company = data.current_player_company_name;
+    rec.ownership.set(data.current_player_company_name, 1.0);
+    rec.is_investment = kind == SubsidiaryKind::investment;
+    rec.is_securities = kind == SubsidiaryKind::securities;
+    rec.status = std::string(kActive);
+    rec.owned_stocks_is_record = true;
+    rec.is_real_estate = kind == SubsidiaryKind::real_estate;
+    rec.is_chain_store = kind == SubsidiaryKind::chain_store;
+    using K = CompanyKey;
+    rec.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::last_annual_sales, K::last_stock_price,
+                  K::start_year, K::parent_company, K::ownership, K::is_investment, K::is_securities, K::status,
+                  K::annual_sales, K::owned_stocks, K::is_real_estate, K::is_chain_store, K::last_takeover_year,
+                  K::loan_data});
+    if (kind == SubsidiaryKind::chain_store) {
+        rec.specialty_brand = std::string(brand);
+        rec.keys.add(K::specialty_brand);
+    }
+    data.sub_companies_data.set(name, std::move(rec));
+    start_fresh_series(data, Family::sub, name, price, amount);
+
+    game.events().status("子会社「" + std::string(name) + "」を設立しました。");
+    game.events().panel_changed();
+    game.events().companies_changed();
+    result.changed = true;
+    return result;
+}
+
+std::vector<std::string> joint_venture_partners(const Game& game) {
+    std::vector<std::string> partners;
+    for (const auto& [name, rec] : game.data.rival_companies)
+        if (rec.active()) partners.push_back(name);
+    return partners;
+}
+
+JointVenturePreview preview_joint_venture(const Game& game, std::string_view partner, int percent,
+                                          std::string_view investment_text) {
+    JointVenturePreview preview;
+    preview.ratio_label = "出資比率: あなた " + std::to_string(percent) + "% / パートナー " +
+                          std::to_string(100 - percent) + "%";
+    preview.partner_label = "パートナーの出資額: ¥0";
+    const NumberParse a = parse_whole_number(investment_text);
+    if (!a.ok || percent < kJointVentureMinPercent || percent > kJointVentureMaxPercent) return preview;
+    const double p = static_cast<double>(percent) / 100;
+    const double invested = static_cast<double>(a.value);
+    const double b = invested / p - invested;
+    preview.investment = a.value;
+    preview.partner_investment = b;
+    preview.partner_label = "パートナーの出資額: " + format_yen(b);
+    const CompanyRecord* rival = game.data.rival_companies.find(partner);
+    preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0;
+    return preview;
+}
+
+std::optional<MessageBox> joint_venture_name_problem(const Game& game, std::string_view name, std::string_view partner) {
+    if (name.empty() || partner.empty() || game.data.name_taken(name))
+        return MessageBox{BoxKind::warning, "エラー", "会社名が無効か、すでに存在します。"};
+    return std::nullopt;
+}
+
+ActionResult create_joint_venture(Game& game, std::string_view partner, std::string_view name, int percent,
+                                  std::string_view investment_text) {
+    GameData& data = game.data;
+    ActionResult result;
+    if (std::optional<MessageBox> problem = joint_venture_name_problem(game, name, partner)) {
+        result.boxes.push_back(*problem);
+        return result;
+    }
+    // Months may have passed since the preview: both parties must still be able to pay.
+    const JointVenturePreview preview = preview_joint_venture(game, partner, percent, investment_text);
+    if (!preview.button_enabled) {
+        refused(game, kCashShort);
+        return result;
+    }
+    const double a = static_cast<double>(preview.investment);
+    const double b = preview.partner_investment;
+    const double p = static_cast<double>(percent) / 100;
+    const double total = a + b;
+    data.cash -= a;
+    data.update_company_data_storage();
+    CompanyRecord& rival = *data.rival_companies.find(partner);
+    rival.cash -= b;
+    rival.keys.add(CompanyKey::cash);
+
+    CompanyRecord rec;
+    rec.name = std::string(name);
+    rec.cash = total;
+    rec.stock_price = 100.0;
+    rec.total_stocks = static_cast<std::int64_t>(total / 100);
+    rec.last_stock_price = 100.0;
+    rec.start_year = data.game_year;
+    rec.parent_company = p >= 0.5 ? data.current_player_company_name : std::string(partner);
+    rec.ownership.set(data.current_player_company_name, p);
+    rec.ownership.set(partner, 1 - p);
+    rec.is_investment = true;
+    rec.is_joint_venture = true;
+    rec.status = std::string(kActive);
+    using K = CompanyKey;
+    rec.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::last_annual_sales, K::last_stock_price,
+                  K::start_year, K::parent_company, K::ownership, K::is_investment, K::is_joint_venture, K::status,
+                  K::annual_sales, K::loan_data});
+    data.sub_companies_data.set(name, std::move(rec));
+    start_fresh_series(data, Family::sub, name, 100.0, total);
+
+    game.events().status("「" + std::string(partner) + "」と合弁会社「" + std::string(name) + "」を設立しました。");
+    game.events().panel_changed();
+    game.events().companies_changed();
+    result.changed = true;
+    return result;
+}
+
+}  // namespace mg
