@@ -4,12 +4,16 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -902,6 +906,120 @@ TEST_F(SaveFileOnDisk, WriteCutShortNeverReplacesTheOldSave) {
     EXPECT_FALSE(s.ok);
     EXPECT_NE(s.message.find("ファイルが大きすぎます"), std::string::npos) << s.message;
     EXPECT_EQ(read(file), "old save");
+    EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+}
+
+/// Runs `save` in a child process (as an unprivileged user when the tests run as root, so that
+/// permissions hold) and returns the message it got.
+std::string message_from_child(const std::function<SaveResult()>& save) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+        const std::string m = save().message;
+        if (::write(fds[1], m.data(), m.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string m;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) m.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return m;
+}
+
+TEST_F(SaveFileOnDisk, ReadOnlyFolderFailsInJapaneseAndKeepsTheOldSave) {
+    const fs::path ro = dir_ / "ro";
+    fs::create_directories(ro);
+    write(ro / "savegame.json", "old save");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+    MapGrid map;
+    const GameData g = rich_state(map);
+    const std::string m = message_from_child([&] { return save_game(g, map, ro / "savegame.json"); });
+    fs::permissions(ro, fs::perms::owner_all);
+    EXPECT_EQ(m.rfind("保存エラー: 一時ファイルを作れません: 書き込む権限がありません [", 0), 0u) << m;
+    EXPECT_EQ(read(ro / "savegame.json"), "old save");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ro), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveFileOnDisk, LongestFileNameSavesAndItsTemporaryNameFits) {
+    std::string name;
+    while (name.size() + 3 <= 250) name += "あ";  // 83 characters, 249 bytes
+    name += ".json";                               // 254 bytes
+    name += "x";                                   // 255: the longest name the system allows
+    ASSERT_EQ(name.size(), 255u);
+    MapGrid map;
+    const GameData g = rich_state(map);
+    const SaveResult s = save_game(g, map, dir_ / name);
+    EXPECT_TRUE(s.ok) << s.message;
+    EXPECT_EQ(read(dir_ / name), save_to_string(g, map));
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+    // one byte more is the system's limit, told in Japanese
+    const SaveResult too_long = save_game(g, map, dir_ / (name + "y"));
+    EXPECT_FALSE(too_long.ok);
+    EXPECT_NE(too_long.message.find("ファイル名が長すぎます"), std::string::npos) << too_long.message;
+}
+
+TEST_F(SaveFileOnDisk, SavingThroughALinkReplacesItsFileAndKeepsTheLink) {
+    fs::create_directories(dir_ / "saves");
+    write(dir_ / "saves" / "real.json", "old save");
+    fs::create_symlink("saves/real.json", dir_ / "savegame.json");
+    MapGrid map;
+    const GameData g = rich_state(map);
+    ASSERT_TRUE(save_game(g, map, dir_ / "savegame.json").ok);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "savegame.json"));
+    EXPECT_EQ(read(dir_ / "saves" / "real.json"), save_to_string(g, map));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "saves"), fs::directory_iterator()), 1);
+
+    fs::create_symlink("loop_b", dir_ / "loop_a");
+    fs::create_symlink("loop_a", dir_ / "loop_b");
+    const SaveResult loop = save_game(g, map, dir_ / "loop_a");
+    EXPECT_FALSE(loop.ok);
+    EXPECT_NE(loop.message.find("シンボリックリンクが循環しているか、多すぎます"), std::string::npos) << loop.message;
+}
+
+/// The id of a process that has ended.
+pid_t dead_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(SaveFileOnDisk, TemporaryFilesOfDeadSavesAreRemovedByTheNextSave) {
+    const std::string dead = "savegame.json.tmp-" + std::to_string(dead_pid()) + "-0";
+    const std::string running = "savegame.json.tmp-1-0";  // process 1 always runs
+    for (const std::string& name : {dead, running, std::string("savegame.json.tmp-notes"), std::string("other.json.tmp-1-0")})
+        write(dir_ / name, "partial");
+    ASSERT_TRUE(save_game(GameData{}, MapGrid{}, dir_ / "savegame.json").ok);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"other.json.tmp-1-0", "savegame.json", running, "savegame.json.tmp-notes"}));
+}
+
+TEST_F(SaveFileOnDisk, KilledWhileSavingLeavesTheOldOrTheNewSaveWhole) {
+    const fs::path file = dir_ / "savegame.json";
+    const std::string old_text = save_to_string(GameData{}, MapGrid{});
+    write(file, old_text);
+    MapGrid map;
+    const GameData g = rich_state(map);
+    const std::string new_text = save_to_string(g, map);
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 40; ++trial) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (;;) save_game(g, map, file);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const std::string now = read(file);
+        ASSERT_TRUE(now == old_text || now == new_text) << "trial " << trial << ": " << now.size() << " bytes";
+    }
+    ASSERT_TRUE(save_game(g, map, file).ok);  // and cleans up after the killed ones
     EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
 }
 

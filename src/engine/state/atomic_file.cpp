@@ -2,9 +2,11 @@
 #include "state/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -64,19 +66,65 @@ std::string too_large(std::size_t max_size) {
     return "セーブファイルが大きすぎます（" + std::to_string(max_size >> 20) + " MB まで）";
 }
 
+/// The temporary files of a save stand beside it as "{name}.tmp-{pid}-{n}"; a long name is
+/// shortened (at a character's start) so that the temporary name fits the file-name limit.
+std::string temp_prefix(const std::string& name) {
+    constexpr std::size_t kNameMax = 255;
+    constexpr std::size_t kSuffixRoom = 5 + 20 + 1 + 3;  // ".tmp-", a process id, "-", an attempt
+    std::size_t keep = std::min(name.size(), kNameMax - kSuffixRoom);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + ".tmp-";
+}
+
+/// Removes temporary files that a save killed half-way left beside the target: those whose
+/// process is gone. Names that do not have the exact form are not touched.
+void remove_stale_temps(const fs::path& dir, const std::string& prefix) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 18) continue;
+        if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stoll(rest.substr(0, dash)));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its process runs (or is not ours to judge)
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.path().c_str());
+    }
+}
+
 FileText failed(std::string error) { return {FileText::Outcome::failed, {}, std::move(error)}; }
 
 }  // namespace
 
-std::string write_file_atomically(const fs::path& file, std::string_view text) {
+std::string write_file_atomically(const fs::path& given, std::string_view text) {
+    if (!given.has_filename()) return "保存先にファイル名がありません";
+    // a link stays a link: the file it points to is the one replaced
+    fs::path file = given;
+    for (int depth = 0;; ++depth) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (depth == 40) return "セーブファイルを置き換えられません: " + errno_text(ELOOP);
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec) return "セーブファイルを置き換えられません: " + errno_text(ec.value());
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
     if (!file.has_filename()) return "保存先にファイル名がありません";
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string prefix = temp_prefix(file.filename().string());
+    remove_stale_temps(dir, prefix);
 
     TempFile tmp;
     fs::path candidate;
     int open_error = 0;
     for (int attempt = 0; attempt < 100 && tmp.fd < 0; ++attempt) {
-        candidate = dir / (file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        candidate = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         open_error = errno;
         if (fd >= 0) {

@@ -10,7 +10,9 @@ namespace mg::save {
 
 /// Writes `text` over `file` through a temporary file in the same folder, flushed to disk and
 /// renamed into place. Returns the reason in the player's words when it fails (empty on
-/// success); the old file then stays as it was and no temporary file is left behind.
+/// success); the old file then stays as it was and no temporary file is left behind. When
+/// `file` is a symbolic link, the file it points to is replaced and the link stays. Temporary
+/// files beside the target whose saving process is gone (killed mid-save) are removed.
 std::string write_file_atomically(const std::filesystem::path& file, std::string_view text);
 
 /// What reading a save file from disk found.
