@@ -265,7 +265,7 @@ RunOutcome do_create_subsidiary(const Context& c) {
     std::string brand;
     if (kind == SubsidiaryKind::chain_store) {
         brand = c.line.contains("brand") ? text_member(c, "brand") : quote.brands.front();
-        require_listed(quote.brands, brand, std::string(kSubBrandLabel));
+        require_listed(quote.brands, brand, "専門ブランド");
     }
     show_boxes(c.events, create_subsidiary(c.game, kind, name, capital, shares, brand).boxes);
     return RunOutcome::finished;
@@ -276,7 +276,7 @@ RunOutcome do_create_subsidiary(const Context& c) {
 RunOutcome do_create_joint_venture(const Context& c) {
     const std::vector<std::string> partners = joint_venture_partners(c.game);
     const std::string partner = text_member(c, "partner");
-    require_listed(partners, partner, std::string(kJointVenturePartnerLabel));
+    require_listed(partners, partner, "提携パートナー");
     const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
     const std::int64_t percent = whole_member(c, "percent", kJointVentureStartPercent);
     if (percent < kJointVentureMinPercent || percent > kJointVentureMaxPercent)
@@ -329,9 +329,9 @@ RunOutcome do_merge_sub_companies(const Context& c) {
         return RunOutcome::finished;
     }
     const std::string from = text_member(c, "from");
-    require_listed(candidates, from, std::string(kMergeFromTitle));
+    require_listed(candidates, from, "統合元");
     const std::string into = text_member(c, "into");
-    require_listed(merge_targets(c.game, from), into, std::string(kMergeIntoTitle));
+    require_listed(merge_targets(c.game, from), into, "統合先");
     show_boxes(c.events, merge_sub_companies(c.game, from, into).boxes);
     return RunOutcome::finished;
 }
@@ -339,9 +339,9 @@ RunOutcome do_merge_sub_companies(const Context& c) {
 RunOutcome do_transfer_funds(const Context& c) {
     const std::vector<std::string> entries = fund_transfer_entries(c.game);
     const std::string from = c.line.contains("from") ? text_member(c, "from") : entries.front();
-    require_listed(entries, from, std::string(kFundTransferFromLabel));
+    require_listed(entries, from, "移動元");
     const std::string to = c.line.contains("to") ? text_member(c, "to") : entries.front();
-    require_listed(entries, to, std::string(kFundTransferToLabel));
+    require_listed(entries, to, "移動先");
     const std::string amount =
         c.line.contains("amount") ? text_member(c, "amount") : std::string(kFundTransferAmountText);
     show_boxes(c.events, transfer_funds(c.game, from, to, amount).boxes);
