@@ -108,6 +108,16 @@ CompanyRecord rival(const std::string& name, double cash, bool securities, Rando
 
 }  // namespace
 
+LateGameShape scaled_late_game_shape(int factor) {
+    LateGameShape shape;
+    shape.subsidiaries *= factor;
+    shape.developers *= factor;
+    shape.securities *= factor;
+    for (int f = factor; f > 1; f /= 2) shape.stakes_per_securities += 2;
+    shape.buildings = kMapSize * kMapSize - 20;  // every tile but a few
+    return shape;
+}
+
 Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
     Game game(seed);
     GameData& data = game.data;

@@ -24,4 +24,9 @@ struct LateGameShape {
 /// gives the same game.
 Game make_late_game(std::uint64_t seed, const LateGameShape& shape = {});
 
+/// The benchmark's late game grown by `factor` (1, 2, 4, …): that many times the subsidiaries,
+/// developers and securities companies, two more 5 % stakes per securities company at every
+/// doubling (8, 10, 12, …), and every tile of the map built.
+LateGameShape scaled_late_game_shape(int factor);
+
 }  // namespace mg::bench

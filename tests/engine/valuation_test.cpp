@@ -1,4 +1,5 @@
 // Total assets, look-through ownership, group membership, parents and share prices.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "map_fixture.hpp"
+#include "month/monthly_turn.hpp"
 #include "random.hpp"
+#include "sim/holding_web.hpp"
 #include "sim/valuation.hpp"
 #include "state_builder.hpp"
 
@@ -519,6 +523,153 @@ TEST(Valuation, DenseMutualHoldingsStayFastAndBounded) {
             EXPECT_LE(fast[i], walks[i]) << i;
         }
     }
+}
+
+// ---- Tangled webs: the bound on what was left out, against sums known another way.
+
+// Rivals R0…R(n-1) with the given cash; `holds(i, j)` says whether Ri holds 5 % of Rj.
+GameData five_percent_web(int companies, const std::function<bool(int, int)>& holds, Random& rng) {
+    StateBuilder b("本社", 1e9);
+    for (int i = 0; i < companies; ++i) b.rival(numbered("R", i), static_cast<double>(rng.integer(100, 5000)) * 1e6 + rng.fraction());
+    for (int held = 0; held < companies; ++held)
+        for (int holder = 0; holder < companies; ++holder)
+            if (holder != held && holds(holder, held)) b.holds(numbered("R", holder), numbered("R", held), 0.05);
+    return b.build();
+}
+
+// The sum over simple chains, pruned only where a chain's weight times the most any walk from
+// its end could gather (the walk sum (I - W)^-1 |own|, repeats allowed) is below `cutoff`,
+// with that most added up for everything pruned.
+WebValue deep_chain_sum(const std::vector<double>& own, const std::vector<std::vector<int>>& holds, double w, int root,
+                        double cutoff) {
+    const std::size_t n = own.size();
+    std::vector<double> most(n);
+    for (std::size_t i = 0; i < n; ++i) most[i] = std::fabs(own[i]);
+    for (int step = 0; step < 400; ++step) {
+        std::vector<double> next(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            next[i] = std::fabs(own[i]);
+            for (int t : holds[i]) next[i] += w * most[static_cast<std::size_t>(t)];
+        }
+        most = next;
+    }
+    WebValue out;
+    std::vector<char> on_path(n, 0);
+    std::function<double(int, double)> visit = [&](int v, double weight) {
+        on_path[static_cast<std::size_t>(v)] = 1;
+        double value = own[static_cast<std::size_t>(v)];
+        for (int t : holds[static_cast<std::size_t>(v)]) {
+            if (on_path[static_cast<std::size_t>(t)]) continue;
+            if (weight * w * most[static_cast<std::size_t>(t)] * 1.000001 < cutoff) {
+                out.bound += weight * w * most[static_cast<std::size_t>(t)] * 1.000001;
+                continue;
+            }
+            value += w * visit(t, weight * w);
+        }
+        on_path[static_cast<std::size_t>(v)] = 0;
+        return value;
+    };
+    out.worth = visit(root, 1.0);
+    return out;
+}
+
+// Fourteen companies each holding 5 % of every other: the chains from one company to another of
+// d holdings number 12!/(13-d)!, so the sum over every chain is known in closed form. Far too
+// many chains to walk, few enough members to sum over every subset of them.
+TEST(Valuation, EveryoneHoldingEveryoneIsSummedOverEveryChain) {
+    constexpr int kCompanies = 14;
+    Random rng(14);
+    GameData d = five_percent_web(kCompanies, [](int, int) { return true; }, rng);
+    d.find_company("R0")->ownership.set("本社", 0.1);  // the player's way in, for look-through
+
+    double per_other = 0;  // Σ_d 0.05^d · 12!/(13-d)!
+    for (int chain = 1; chain < kCompanies; ++chain) {
+        double count = 1;
+        for (int k = 0; k < chain - 1; ++k) count *= kCompanies - 2 - k;
+        per_other += std::pow(0.05, chain) * count;
+    }
+    std::vector<double> own(kCompanies);
+    double total = 0;
+    for (int i = 0; i < kCompanies; ++i) total += own[static_cast<std::size_t>(i)] = d.find_company(numbered("R", i))->cash;
+
+    GroupValuation batch(d);
+    for (int i = 0; i < kCompanies; ++i) {
+        SCOPED_TRACE(i);
+        const std::string n = numbered("R", i);
+        const double literal = own[static_cast<std::size_t>(i)] + per_other * (total - own[static_cast<std::size_t>(i)]);
+        const WebValue v = batch.assets_with_bound(n);
+        // The closed form rounds too, by a few units in its last place.
+        EXPECT_LE(std::fabs(v.worth - literal), v.bound + 1e-15 * literal) << v.worth << " vs " << literal;
+        EXPECT_LE(v.bound, 1e-12 * total);
+        EXPECT_DOUBLE_EQ(batch.assets(n), v.worth);
+
+        const double look_through = i == 0 ? 0.1 : 0.1 * per_other;
+        const WebValue o = batch.player_ownership_with_bound(n);
+        EXPECT_LE(std::fabs(o.worth - look_through), o.bound + 1e-15 * look_through);
+        EXPECT_LE(o.bound, 1e-12);
+    }
+}
+
+// Thirty companies each holding 5 % of six others: still far too many chains to follow them all
+// (around 10^11), so the web is summed down to a threshold and the bound says how far it may
+// be off; a search four levels deeper, with its own bound, must lie within both. Cash moving
+// afterwards is valued as a fresh valuation would value it, bit for bit.
+TEST(Valuation, ThirtyCompaniesHoldingSixEachKnowTheirError) {
+    constexpr int kCompanies = 30;
+    Random rng(30);
+    std::vector<std::vector<int>> holds(kCompanies);
+    for (int i = 0; i < kCompanies; ++i) {
+        while (holds[static_cast<std::size_t>(i)].size() < 6) {
+            const int t = static_cast<int>(rng.integer(0, kCompanies - 1));
+            auto& row = holds[static_cast<std::size_t>(i)];
+            if (t != i && std::find(row.begin(), row.end(), t) == row.end()) row.push_back(t);
+        }
+    }
+    GameData d = five_percent_web(kCompanies, [&](int holder, int held) {
+        const auto& row = holds[static_cast<std::size_t>(holder)];
+        return std::find(row.begin(), row.end(), held) != row.end();
+    }, rng);
+    // The holdings are summed in the order the held companies list their holders.
+    for (int i = 0; i < kCompanies; ++i) std::sort(holds[static_cast<std::size_t>(i)].begin(), holds[static_cast<std::size_t>(i)].end());
+    std::vector<double> own(kCompanies);
+    double total = 0;
+    for (int i = 0; i < kCompanies; ++i) total += own[static_cast<std::size_t>(i)] = d.find_company(numbered("R", i))->cash;
+
+    GroupValuation batch(d);
+    double worst = 0;
+    for (int i = 0; i < kCompanies; i += 3) {
+        SCOPED_TRACE(i);
+        const WebValue v = batch.assets_with_bound(numbered("R", i));
+        const WebValue deep = deep_chain_sum(own, holds, 0.05, i, 1e-9 * total);
+        EXPECT_LE(std::fabs(v.worth - deep.worth), v.bound + deep.bound);
+        EXPECT_GT(v.bound, 0);
+        worst = std::max(worst, v.bound / total);
+    }
+    RecordProperty("worst_relative_bound", std::to_string(worst));
+
+    // Cash moves: reread, the same bits as a valuation built afresh, whichever company is asked first.
+    GameData live = d;
+    GroupValuation session(live);
+    for (int i = 0; i < kCompanies; ++i) (void)session.assets(numbered("R", i));
+    for (int i = 0; i < kCompanies; i += 4) live.find_company(numbered("R", i))->cash *= 0.9;
+    session.reread_cash();
+    GroupValuation fresh(live);
+    for (int i = kCompanies - 1; i >= 0; --i) EXPECT_EQ(fresh.assets(numbered("R", i)), session.assets(numbered("R", i))) << i;
+    EXPECT_NE(session.assets("R0"), batch.assets("R0"));
+
+    // Once per December, the developer's log says the web was cut coarser than the finest threshold.
+    std::vector<std::string> lines;
+    set_valuation_debug_log([&lines](std::string_view line) { lines.emplace_back(line); });
+    Game game;
+    game.data = d;
+    test::fill_map(game);
+    game.data.game_month = 11;
+    pass_month(game);
+    EXPECT_TRUE(lines.empty());
+    pass_month(game);
+    set_valuation_debug_log({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("30 mutual holders"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The month: every stage of a turn in order, and how the turn ended.
 #include "month/monthly_turn.hpp"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "market/developer_rivals.hpp"
 #include "market/sales_offices.hpp"
 #include "market/securities.hpp"
+#include "sim/holding_web.hpp"
 #include "sim/liquidation.hpp"
 #include "sim/sales.hpp"
 #include "sim/settlement.hpp"
@@ -108,6 +110,21 @@ void reassign_parent_companies(GameData& data) {
     for (const std::string& name : names) update_company_parent(data, name);
 }
 
+/// Once per December, when a web of mutual holdings was too tangled to follow every chain within
+/// the work budget: which threshold its chain weights needed, for the developer's log.
+void report_coarse_valuation() {
+    const CoarseValuation coarse = take_coarse_valuation_record();
+    if (!(coarse.threshold > 0)) return;
+    char line[160];
+    if (coarse.threshold == HoldingWeb::kDirectOnly)
+        std::snprintf(line, sizeof line, "valuation: a group of %zu mutual holders valued by its direct holdings only",
+                      coarse.group_size);
+    else
+        std::snprintf(line, sizeof line, "valuation: chain weights of a group of %zu mutual holders cut at %.3g (finest %.3g)",
+                      coarse.group_size, coarse.threshold, HoldingWeb::kChainTolerance);
+    valuation_debug_log(line);
+}
+
 /// The December sequence that closes the year and opens the next one.
 void close_the_year(Game& game) {
     GameData& data = game.data;
@@ -127,6 +144,7 @@ void close_the_year(Game& game) {
     data.game_year += 1;
     data.game_month = 1;
     process_sales_office_ai(game);
+    report_coarse_valuation();
 }
 
 /// Victory: the main company's consolidated total assets reach ten billion yen (not in free play).
@@ -212,6 +230,7 @@ MonthOutcome pass_month(Game& game) {
     TurnGuard guard(game.turn_running);
     GameData& data = game.data;
 
+    if (data.game_month == 12) take_coarse_valuation_record();  // the December's own record starts here
     data.update_company_data_storage();
     produce_and_supply_products(game);
     const OrderedMap<SalesBreakdown> sales = calculate_monthly_sales(game);

@@ -2,10 +2,312 @@
 #include "sim/holding_web.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace mg {
+
+// The shape of a group: per member (ascending node ids) its number of holdings, and its
+// holdings inside the group as (member position, weight) in the order added. Everything the
+// chain weights and the choice between walking and weighting depend on.
+struct GroupShape {
+    std::vector<std::uint32_t> degree;  // all holdings of the member, inside the group or not
+    std::vector<std::uint32_t> first;   // members + 1 offsets into `to` and `weight`
+    std::vector<std::uint32_t> to;
+    std::vector<double> weight;
+    std::uint64_t hash = 0;
+
+    std::size_t size() const { return degree.size(); }
+    bool operator==(const GroupShape& o) const {
+        return hash == o.hash && degree == o.degree && first == o.first && to == o.to && weight.size() == o.weight.size() &&
+               std::memcmp(weight.data(), o.weight.data(), weight.size() * sizeof(double)) == 0;
+    }
+};
+
+struct ChainWeights {
+    bool walked = false;        // small enough to walk chain by chain at every question
+    std::size_t size = 0;       // members
+    std::vector<double> m;      // size × size: summed weight of the simple chains from r to j
+    std::vector<double> e;      // size × size: summed weight of the branches left out, by end
+    bool exact = true;          // nothing left out
+    double threshold = 0;       // the chain threshold used (0 when summed over every chain)
+    double rounding = 0;        // relative bound of the rounding in each entry of m
+};
+
+namespace {
+
+constexpr double kUnitRounding = 0x1p-53;
+
+// Sums of many chain weights into one entry, compensated (Neumaier) so that their rounding stays
+// a few units whatever their number.
+struct CompensatedRow {
+    double* sum;
+    double* carry;
+    void add(std::size_t j, double x) {
+        const double t = sum[j] + x;
+        carry[j] += std::fabs(sum[j]) >= std::fabs(x) ? (sum[j] - t) + x : (x - t) + sum[j];
+        sum[j] = t;
+    }
+};
+
+void settle(std::vector<double>& m, const std::vector<double>& carry) {
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] += carry[i];
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// A bound, per member, of the summed |weight| of the chains from it (each member worth 1):
+// g_0 = 1, g_s = 1 + Σ |w| g_{s-1}; a chain visits at most size − 1 further members, so
+// g_{size-1} bounds them all. A large group not settled after 64 steps takes the coarser
+// (1 + r + … + r^(size-1)), r being the largest row sum.
+std::vector<double> chain_gain(const GroupShape& s) {
+    constexpr std::size_t kBoundSteps = 64;
+    const std::size_t n = s.size();
+    double largest_row = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double row = 0;
+        for (std::uint32_t k = s.first[i]; k < s.first[i + 1]; ++k) row += std::fabs(s.weight[k]);
+        largest_row = std::max(largest_row, row);
+    }
+    std::vector<double> g(n, 1.0), next(n);
+    bool settled = false;
+    for (std::size_t step = 1; step < n && step <= kBoundSteps; ++step) {
+        for (std::size_t i = 0; i < n; ++i) {
+            double a = 1.0;
+            for (std::uint32_t k = s.first[i]; k < s.first[i + 1]; ++k) a += std::fabs(s.weight[k]) * g[s.to[k]];
+            next[i] = a;
+        }
+        if (next == g) {
+            settled = true;
+            break;
+        }
+        g.swap(next);
+    }
+    if (!settled && n - 1 > kBoundSteps) {
+        double series = 0, power = 1;
+        for (std::size_t k = 0; k < n && power > 0 && std::isfinite(series); ++k, power *= largest_row) series += power;
+        g.assign(n, series);
+    }
+    for (double& b : g) b *= 1 + 1e-9;
+    return g;
+}
+
+// The holdings the literal walk from `root` looks at when it follows every chain (it counts a
+// member's holdings plus one whenever it steps onto the member), stopping past `cap`.
+std::uint64_t exhaustive_work(const GroupShape& s, std::uint32_t root, std::uint64_t cap) {
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t next;
+    };
+    std::vector<char> on_path(s.size(), 0);
+    std::vector<Frame> frames{{root, s.first[root]}};
+    on_path[root] = 1;
+    std::uint64_t work = 0;
+    while (!frames.empty()) {
+        Frame& f = frames.back();
+        if (f.next < s.first[f.node + 1]) {
+            const std::uint32_t t = s.to[f.next++];
+            if (on_path[t]) continue;
+            work += s.degree[t] + 1;
+            if (work > cap) return work;
+            on_path[t] = 1;
+            frames.push_back({t, s.first[t]});
+            continue;
+        }
+        on_path[f.node] = 0;
+        frames.pop_back();
+    }
+    return work;
+}
+
+// Chain weights by depth-first search from every member, pruning by `threshold`; the holdings
+// looked at, or nothing when they ran past `budget`.
+std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::vector<double>& gain, double threshold,
+                                              std::uint64_t budget, ChainWeights& out) {
+    const std::size_t n = s.size();
+    out.m.assign(n * n, 0.0);
+    out.e.assign(n * n, 0.0);
+    out.exact = true;
+    std::vector<double> carry(n * n, 0.0);
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t next;
+        double weight;
+    };
+    std::vector<char> on_path(n, 0);
+    std::vector<Frame> frames;
+    frames.reserve(n);
+    std::uint64_t work = 0;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        CompensatedRow m{&out.m[r * n], &carry[r * n]};
+        double* e = &out.e[r * n];
+        m.sum[r] = 1.0;
+        on_path[r] = 1;
+        frames.push_back({r, s.first[r], 1.0});
+        while (!frames.empty()) {
+            Frame& f = frames.back();
+            if (f.next < s.first[f.node + 1]) {
+                const std::uint32_t k = f.next++;
+                const std::uint32_t t = s.to[k];
+                if (on_path[t]) continue;
+                const double weight = f.weight * s.weight[k];
+                // A member's direct holdings are always followed, as in the walk.
+                if (frames.size() > 1 && !(std::fabs(weight) * gain[t] > threshold)) {
+                    if (weight != 0) {
+                        e[t] += std::fabs(weight);
+                        out.exact = false;
+                    }
+                    continue;
+                }
+                work += (s.first[t + 1] - s.first[t]) + 1;
+                if (work > budget) return std::nullopt;
+                m.add(t, weight);
+                on_path[t] = 1;
+                frames.push_back({t, s.first[t], weight});
+                continue;
+            }
+            on_path[f.node] = 0;
+            frames.pop_back();
+        }
+    }
+    settle(out.m, carry);
+    out.rounding = static_cast<double>(n + 4) * 2 * kUnitRounding;  // products of up to n weights, then the sum
+    return work;
+}
+
+// Chain weights summed over every simple chain by the set of members visited: dp[set][end] is
+// the weight of the chains from the root through exactly `set`, ending at `end`.
+void chains_by_subsets(const GroupShape& s, ChainWeights& out) {
+    const std::size_t n = s.size();
+    out.m.assign(n * n, 0.0);
+    out.e.assign(n * n, 0.0);
+    out.exact = true;
+    const std::size_t sets = std::size_t{1} << n;
+    std::vector<double> dp(sets * n), carry(n * n, 0.0);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        std::fill(dp.begin(), dp.end(), 0.0);
+        const std::size_t root_bit = std::size_t{1} << r;
+        dp[root_bit * n + r] = 1.0;
+        CompensatedRow m{&out.m[r * n], &carry[r * n]};
+        for (std::size_t set = root_bit; set < sets; ++set) {
+            if (!(set & root_bit)) continue;
+            const double* row = &dp[set * n];
+            for (std::uint32_t v = 0; v < n; ++v) {
+                const double w = row[v];
+                if (w == 0) continue;
+                m.add(v, w);
+                for (std::uint32_t k = s.first[v]; k < s.first[v + 1]; ++k) {
+                    const std::uint32_t t = s.to[k];
+                    const std::size_t bit = std::size_t{1} << t;
+                    if (set & bit) continue;
+                    dp[(set | bit) * n + t] += w * s.weight[k];
+                }
+            }
+        }
+    }
+    settle(out.m, carry);
+    // Each entry of dp sums at most n products over at most n steps; then the compensated sum.
+    out.rounding = static_cast<double>(n * n + n + 4) * 2 * kUnitRounding;
+}
+
+// The chain weights of a group too large to walk at every question. The threshold starts
+// coarse and is made kChainTightening times finer while the next search is expected to fit the
+// budget (its work growing as it did from the last threshold to this one); a search that still
+// runs out leaves the last one standing. A search that follows every chain is exact; a small
+// group that cannot be searched to the finest threshold is summed over subsets instead.
+ChainWeights compute_chain_weights(const GroupShape& s) {
+    ChainWeights out;
+    const std::size_t n = s.size();
+    out.size = n;
+    out.walked = true;
+    for (std::uint32_t r = 0; r < n && out.walked; ++r)
+        if (exhaustive_work(s, r, HoldingWeb::kWorkBudget) > HoldingWeb::kWorkBudget) out.walked = false;
+    if (out.walked) return out;
+
+    const std::vector<double> gain = chain_gain(s);
+    constexpr double kCoarsest = 1e-2;
+    double threshold = kCoarsest;
+    std::optional<std::uint64_t> work = chains_by_search(s, gain, threshold, HoldingWeb::kChainWorkBudget, out);
+    if (!work) {
+        // Too many holdings even for that: every member's direct holdings, their chains cut short.
+        chains_by_search(s, gain, HoldingWeb::kDirectOnly, UINT64_MAX, out);
+        out.threshold = HoldingWeb::kDirectOnly;
+        return out;
+    }
+    out.threshold = threshold;
+    double growth = HoldingWeb::kChainTightening;
+    while (work && !out.exact && threshold > HoldingWeb::kChainTolerance) {
+        const double expected = static_cast<double>(*work) * growth;
+        if (expected > static_cast<double>(HoldingWeb::kChainWorkBudget)) break;
+        ChainWeights finer = out;
+        const double next = std::max(HoldingWeb::kChainTolerance, threshold / HoldingWeb::kChainTightening);
+        const std::optional<std::uint64_t> more = chains_by_search(s, gain, next, HoldingWeb::kChainWorkBudget, finer);
+        if (!more) break;
+        growth = std::max(1.0, static_cast<double>(*more) / static_cast<double>(std::max<std::uint64_t>(*work, 1)));
+        work = more;
+        threshold = next;
+        out = std::move(finer);
+        out.threshold = threshold;
+    }
+    if (out.exact) {
+        out.threshold = 0;
+        return out;
+    }
+    if (n <= HoldingWeb::kSubsetMembers && threshold > HoldingWeb::kChainTolerance) {
+        const std::uint64_t steps = (std::uint64_t{1} << (n - 1)) * (n + s.to.size()) * n;
+        if (steps <= HoldingWeb::kSubsetWorkBudget) {
+            chains_by_subsets(s, out);
+            out.threshold = 0;
+        }
+    }
+    return out;
+}
+
+// Chain weights of recent shapes: a web is rebuilt whenever a question is asked on a changed
+// state, while its groups rarely change shape.
+class ChainWeightsCache {
+public:
+    std::shared_ptr<const ChainWeights> get(const GroupShape& shape) {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if (!(it->first == shape)) continue;
+                entries_.splice(entries_.begin(), entries_, it);
+                return entries_.front().second;
+            }
+        }
+        auto made = std::make_shared<const ChainWeights>(compute_chain_weights(shape));
+        std::lock_guard lock(mutex_);
+        entries_.emplace_front(shape, made);
+        if (entries_.size() > kCapacity) entries_.pop_back();
+        return made;
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 32;
+    std::mutex mutex_;
+    std::list<std::pair<GroupShape, std::shared_ptr<const ChainWeights>>> entries_;
+};
+
+ChainWeightsCache& chain_weights_cache() {
+    static ChainWeightsCache cache;
+    return cache;
+}
+
+}  // namespace
 
 HoldingWeb::HoldingWeb(std::vector<double> base)
     : base_(std::move(base)),
@@ -16,6 +318,7 @@ HoldingWeb::HoldingWeb(std::vector<double> base)
       position_(base_.size(), 0),
       on_stack_(base_.size(), 0),
       worth_(base_.size(), 0.0),
+      error_(base_.size(), 0.0),
       known_(base_.size(), 0),
       on_path_(base_.size(), 0) {
     double scale = 0;
@@ -23,9 +326,23 @@ HoldingWeb::HoldingWeb(std::vector<double> base)
     tolerance_ = kRelativeTolerance * scale;
 }
 
+HoldingWeb::~HoldingWeb() = default;
+
+void HoldingWeb::forget_chain_weights() { chain_weights_cache().clear(); }
+
 void HoldingWeb::add_edge(std::size_t from, std::size_t to, double weight) {
     if (from == to) return;
     edges_[from].push_back({static_cast<std::uint32_t>(to), weight});
+}
+
+void HoldingWeb::set_base(std::vector<double> base) {
+    if (base.size() == base_.size() && std::memcmp(base.data(), base_.data(), base.size() * sizeof(double)) == 0) return;
+    base_ = std::move(base);
+    double scale = 0;
+    for (double b : base_) scale += std::fabs(b);
+    tolerance_ = kRelativeTolerance * scale;
+    std::fill(known_.begin(), known_.end(), 0);
+    for (Component& comp : components_) comp.prepared = false;
 }
 
 double HoldingWeb::value(std::size_t node) {
@@ -33,6 +350,15 @@ double HoldingWeb::value(std::size_t node) {
     discover(n);
     ensure(n);
     return worth_[n];
+}
+
+WebValue HoldingWeb::value_with_bound(std::size_t node) {
+    if (!track_bounds_) {
+        track_bounds_ = true;
+        std::fill(known_.begin(), known_.end(), 0);
+    }
+    const double worth = value(node);
+    return {worth, error_[node]};
 }
 
 // Tarjan's algorithm without recursion. Components come out sinks first, so every node a
@@ -74,9 +400,11 @@ void HoldingWeb::discover(std::uint32_t start) {
             stack.pop_back();
             on_stack_[w] = 0;
             component_[w] = id;
-            position_[w] = static_cast<std::uint32_t>(comp.members.size());
             comp.members.push_back(w);
         } while (w != v);
+        // Members in node order, so that a group's shape does not depend on where the search began.
+        std::sort(comp.members.begin(), comp.members.end());
+        for (std::size_t i = 0; i < comp.members.size(); ++i) position_[comp.members[i]] = static_cast<std::uint32_t>(i);
         if (comp.members.size() > 1) {
             for (std::uint32_t m : comp.members)
                 for (const Edge& e : edges_[m])
@@ -114,15 +442,110 @@ void HoldingWeb::ensure(std::uint32_t node) {
         }
         if (!ready) continue;
         if (alone) {
-            double held = 0;
-            for (const Edge& e : edges_[u]) held += e.weight * worth_[e.to];
+            double held = 0, error = 0, size = std::fabs(base_[u]);
+            for (const Edge& e : edges_[u]) {
+                const double term = e.weight * worth_[e.to];
+                held += term;
+                size += std::fabs(term);
+                error += std::fabs(e.weight) * error_[e.to];
+            }
             worth_[u] = base_[u] + held;
+            error_[u] = error + static_cast<double>(edges_[u].size() + 1) * kUnitRounding * size;
+            known_[u] = 1;
         } else {
-            if (!comp.prepared) prepare(comp);
-            worth_[u] = value_in_component(u);
+            classify(comp);
+            if (comp.chains) {
+                value_by_chain_weights(comp);
+            } else {
+                if (!comp.prepared) prepare(comp);
+                double left_out = 0;
+                worth_[u] = value_in_component(u, left_out);
+                error_[u] = left_out + 8 * static_cast<double>(comp.members.size() + 1) * kUnitRounding * comp.bound[position_[u]];
+                known_[u] = 1;
+            }
         }
-        known_[u] = 1;
         todo.pop_back();
+    }
+}
+
+// Decides, once per group, between walking it and weighting it: the group's shape is looked up
+// among the shapes seen lately, and its chain weights are computed when it is new.
+void HoldingWeb::classify(Component& comp) {
+    if (comp.classified) return;
+    comp.classified = true;
+    const std::uint32_t id = component_[comp.members.front()];
+    GroupShape shape;
+    const std::size_t n = comp.members.size();
+    shape.degree.reserve(n);
+    shape.first.reserve(n + 1);
+    std::uint64_t hash = n;
+    for (std::uint32_t m : comp.members) {
+        shape.degree.push_back(static_cast<std::uint32_t>(edges_[m].size()));
+        shape.first.push_back(static_cast<std::uint32_t>(shape.to.size()));
+        hash = mix(hash, edges_[m].size());
+        for (const Edge& e : edges_[m]) {
+            if (component_[e.to] != id) continue;
+            shape.to.push_back(position_[e.to]);
+            shape.weight.push_back(e.weight);
+            hash = mix(mix(hash, position_[e.to]), std::bit_cast<std::uint64_t>(e.weight));
+        }
+    }
+    shape.first.push_back(static_cast<std::uint32_t>(shape.to.size()));
+    shape.hash = hash;
+    // Most groups are a handful of companies with a few chains: walked without a look-up.
+    constexpr std::uint64_t kSmallWork = 4096;
+    bool small = true;
+    for (std::uint32_t r = 0; r < n && small; ++r) small = exhaustive_work(shape, r, kSmallWork) <= kSmallWork;
+    if (small) return;
+    std::shared_ptr<const ChainWeights> chains = chain_weights_cache().get(shape);
+    if (chains->walked) return;
+    if (chains->threshold > coarsest_threshold_) {
+        coarsest_threshold_ = chains->threshold;
+        coarsened_group_size_ = n;
+    }
+    comp.chains = std::move(chains);
+}
+
+// Every member of a weighted group at once: its own worth (base plus holdings outside the
+// group, in the order added) times the chain weights. The bound adds what the chains left out
+// (E times the bound of each end member's worth), the error carried in from outside, and the
+// rounding of the sums.
+void HoldingWeb::value_by_chain_weights(Component& comp) {
+    const ChainWeights& c = *comp.chains;
+    const std::size_t n = comp.members.size();
+    const std::uint32_t id = component_[comp.members.front()];
+    std::vector<double> own(n), own_error(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t m = comp.members[j];
+        double held = 0, error = 0;
+        for (const Edge& e : edges_[m]) {
+            if (component_[e.to] == id) continue;
+            held += e.weight * worth_[e.to];
+            error += std::fabs(e.weight) * error_[e.to];
+        }
+        own[j] = base_[m] + held;
+        own_error[j] = error + static_cast<double>(edges_[m].size() + 1) * kUnitRounding * std::fabs(own[j]);
+    }
+    const bool left_out = !c.exact && track_bounds_;
+    if (left_out && !comp.prepared) prepare(comp);
+    const double rounding = static_cast<double>(2 * n + 8) * kUnitRounding + c.rounding;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double* m = &c.m[r * n];
+        double worth = 0, size = 0, error = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double term = m[j] * own[j];
+            worth += term;
+            size += std::fabs(term);
+            error += std::fabs(m[j]) * own_error[j];
+        }
+        if (left_out) {
+            const double* e = &c.e[r * n];
+            for (std::size_t j = 0; j < n; ++j) error += e[j] * comp.bound[j];
+        }
+        const std::uint32_t member = comp.members[r];
+        worth_[member] = worth;
+        error_[member] = error + rounding * size;
+        known_[member] = 1;
     }
 }
 
@@ -177,23 +600,26 @@ void HoldingWeb::prepare(Component& comp) {
     comp.prepared = true;
 }
 
-// Values a member of a group of mutual holders by following its simple chains inside the
-// group. In a dense group the chains grow factorially, so that a valuation never stalls the
-// game a walk that looks at more than kWorkBudget holdings is abandoned and started again with
-// a threshold kTightening times coarser, and the last attempt only values the member's direct
-// holdings (their own chains cut short). Each accepted walk has one threshold throughout, so no
-// branch is favoured over its siblings.
-double HoldingWeb::value_in_component(std::uint32_t root) {
+// Values a member of a small group of mutual holders by following its simple chains inside
+// the group. A walk that looks at more than kWorkBudget holdings is abandoned and started again
+// with a threshold kTightening times coarser, and the last attempt only values the member's
+// direct holdings (their own chains cut short); a group is only walked when every member's
+// chains fit the budget, so the first attempt always stands. Each accepted walk has one
+// threshold throughout, so no branch is favoured over its siblings.
+double HoldingWeb::value_in_component(std::uint32_t root, double& left_out) {
     double tolerance = tolerance_;
     double worth = 0;
-    for (int attempt = 1;; ++attempt, tolerance *= kTightening)
-        if (walk(root, tolerance, attempt == kMaxAttempts, worth)) return worth;
+    for (int attempt = 1;; ++attempt, tolerance *= kTightening) {
+        left_out = 0;
+        if (walk(root, tolerance, attempt == kMaxAttempts, worth, left_out)) return worth;
+    }
 }
 
 // One walk from root: a branch whose weight times the bound of its worth is at most the
-// tolerance is left out, except the root's direct holdings, which are always followed. Returns
-// false when the budget ran out (unless direct_only, which needs none).
-bool HoldingWeb::walk(std::uint32_t root, double tolerance, bool direct_only, double& worth) {
+// tolerance is left out (its weight times that bound added to left_out), except the root's
+// direct holdings, which are always followed. Returns false when the budget ran out (unless
+// direct_only, which needs none).
+bool HoldingWeb::walk(std::uint32_t root, double tolerance, bool direct_only, double& worth, double& left_out) {
     const std::uint32_t id = component_[root];
     const Component& comp = components_[id];
     struct Frame {
@@ -214,12 +640,16 @@ bool HoldingWeb::walk(std::uint32_t root, double tolerance, bool direct_only, do
             const Edge& e = edges_[f.node][f.next++];
             if (component_[e.to] != id) {
                 f.held += e.weight * worth_[e.to];
+                left_out += std::fabs(f.weight * e.weight) * error_[e.to];
                 continue;
             }
             if (on_path_[e.to]) continue;
             const double weight = f.weight * e.weight;
             if (frames.size() > 1) {
-                if (direct_only || !(std::fabs(weight) * comp.bound[position_[e.to]] > tolerance)) continue;
+                if (direct_only || !(std::fabs(weight) * comp.bound[position_[e.to]] > tolerance)) {
+                    left_out += std::fabs(weight) * comp.bound[position_[e.to]];
+                    continue;
+                }
                 work += edges_[e.to].size() + 1;
                 if (work > kWorkBudget) {
                     for (const Frame& open : frames) on_path_[open.node] = 0;

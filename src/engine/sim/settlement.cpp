@@ -121,16 +121,17 @@ void close_sales_year(CompanyRecord& rec, double sales, double tax) {
     rec.keys.add({CompanyKey::last_annual_sales, CompanyKey::annual_sales, CompanyKey::cash});
 }
 
-// Taxes and dividends move only cash, so the buildings are valued once for the whole loop while
-// each company's total assets are still taken at the moment it is handled.
-double assets_now(const GameData& data, const BuildingTotals& buildings, std::string_view name) {
-    return GroupValuation(data, &buildings).assets(name);
+// Taxes and dividends move only cash, so the buildings and the holdings are valued once for the
+// whole loop while each company's total assets are still taken at the moment it is handled.
+double assets_now(GroupValuation& valuation, std::string_view name) {
+    valuation.reread_cash();
+    return valuation.assets(name);
 }
 
-void tax_directly_run_companies(Game& game, const BuildingTotals& buildings) {
+void tax_directly_run_companies(Game& game, GroupValuation& valuation) {
     GameData& data = game.data;
     for (const std::string& name : names_of(data.player_companies)) {
-        const double assets = assets_now(data, buildings, name);
+        const double assets = assets_now(valuation, name);
         CompanyRecord& rec = *data.player_companies.find(name);
         double taxable = assets;
         for (const auto& [office_name, office] : rec.sales_offices) {
@@ -148,10 +149,10 @@ void tax_directly_run_companies(Game& game, const BuildingTotals& buildings) {
     }
 }
 
-void tax_held_companies(GameData& data, const BuildingTotals& buildings, OrderedMap<CompanyRecord>& companies) {
+void tax_held_companies(GameData& data, GroupValuation& valuation, OrderedMap<CompanyRecord>& companies) {
     for (const std::string& name : names_of(companies)) {
         if (!companies.find(name)->active()) continue;
-        const double assets = assets_now(data, buildings, name);
+        const double assets = assets_now(valuation, name);
         CompanyRecord& rec = *companies.find(name);
         const double sales = rec.annual_sales;
         close_sales_year(rec, sales, kAssetTaxRate * assets + kSalesTaxRate * sales);
@@ -185,16 +186,20 @@ void declare_bankruptcies(Game& game) {
 
 void process_annual_finances(Game& game) {
     settle_sales_offices(game);
-    const BuildingTotals buildings(game.data);
-    tax_directly_run_companies(game, buildings);
-    tax_held_companies(game.data, buildings, game.data.sub_companies_data);
-    tax_held_companies(game.data, buildings, game.data.rival_companies);
+    {
+        const BuildingTotals buildings(game.data);
+        GroupValuation valuation(game.data, &buildings);
+        tax_directly_run_companies(game, valuation);
+        tax_held_companies(game.data, valuation, game.data.sub_companies_data);
+        tax_held_companies(game.data, valuation, game.data.rival_companies);
+    }
     declare_bankruptcies(game);
 }
 
 void process_dividends(Game& game) {
     GameData& data = game.data;
     const BuildingTotals buildings(data);
+    GroupValuation valuation(data, &buildings);
     OrderedMap<double> owed;
     for (OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
         const bool directly_run = family == &data.player_companies;
@@ -203,7 +208,7 @@ void process_dividends(Game& game) {
             if (directly_run ? payer.name.empty() : !payer.active()) continue;
             const double sales = payer.last_annual_sales;
             if (!(sales > 0) || payer.total_stocks <= 0) continue;
-            const double profit = sales - kDividendAssetCharge * assets_now(data, buildings, name);
+            const double profit = sales - kDividendAssetCharge * assets_now(valuation, name);
             if (!(profit > 0)) continue;
 
             CompanyRecord& rec = *family->find(name);

@@ -2,7 +2,10 @@
 #include "sim/valuation.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <string>
+#include <utility>
 
 #include "sim/holding_web.hpp"
 
@@ -24,7 +27,8 @@ double BuildingTotals::of(std::string_view owner) const {
     return it == totals_.end() ? 0.0 : it->second;
 }
 
-GroupValuation::GroupValuation(const GameData& data, const BuildingTotals* buildings) : data_(data), buildings_(buildings) {
+GroupValuation::GroupValuation(const GameData& data, const BuildingTotals* buildings)
+    : data_(data), building_totals_(buildings) {
     for (const OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies}) {
         const bool directly_run = family == &data.player_companies;
         for (const auto& [name, rec] : *family) {
@@ -35,34 +39,75 @@ GroupValuation::GroupValuation(const GameData& data, const BuildingTotals* build
     }
 }
 
-GroupValuation::~GroupValuation() = default;
+namespace {
+
+thread_local CoarseValuation coarse_record;
+
+void note_coarse(const HoldingWeb* web) {
+    if (!web || !web->coarsened() || web->coarsest_threshold() <= coarse_record.threshold) return;
+    coarse_record = {web->coarsest_threshold(), web->coarsened_group_size()};
+}
+
+}  // namespace
+
+CoarseValuation take_coarse_valuation_record() { return std::exchange(coarse_record, CoarseValuation{}); }
+
+namespace {
+
+std::function<void(std::string_view)>& debug_sink() {
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+
+}  // namespace
+
+void set_valuation_debug_log(std::function<void(std::string_view)> sink) { debug_sink() = std::move(sink); }
+
+void valuation_debug_log(std::string_view line) {
+    if (debug_sink()) {
+        debug_sink()(line);
+        return;
+    }
+    static const bool enabled = std::getenv("MARROWGATE_DEBUG") != nullptr;
+    if (enabled) std::clog << line << '\n';
+}
+
+GroupValuation::~GroupValuation() {
+    note_coarse(assets_web_.get());
+    note_coarse(ownership_web_.get());
+}
 
 // A company's own value is its cash, its offices' cash and its buildings; it holds T with the
 // fraction T's ownership gives it. Inactive companies are worth nothing and hold nothing.
-void GroupValuation::build_assets_web() {
+std::vector<double> GroupValuation::own_assets() const {
     const std::size_t n = records_.size();
-    std::vector<double> buildings(n, 0.0);
-    std::unordered_map<std::string_view, double> kind_value;
-    if (buildings_) {
-        for (const auto& [name, id] : ids_) buildings[id] = buildings_->of(name);
-    } else {
-        for (const BuildingRecord& b : data_.owned_buildings) {
-            auto owner = ids_.find(b.owner);
-            if (owner == ids_.end() || !record(owner->second)->active()) continue;
-            auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
-            if (fresh) kind->second = data_.get_building_value(b.kind());
-            buildings[owner->second] += kind->second * static_cast<double>(b.level);
-        }
-    }
     std::vector<double> base(n, 0.0);
     for (std::uint32_t i = 0; i < n; ++i) {
         const CompanyRecord& rec = *record(i);
         if (!rec.active()) continue;
         double cash = rec.cash;
         for (const auto& office : rec.sales_offices) cash += office.second.cash;
-        base[i] = cash + buildings[i];
+        base[i] = cash + buildings_[i];
     }
-    assets_web_ = std::make_unique<HoldingWeb>(std::move(base));
+    return base;
+}
+
+void GroupValuation::build_assets_web() {
+    const std::size_t n = records_.size();
+    buildings_.assign(n, 0.0);
+    std::unordered_map<std::string_view, double> kind_value;
+    if (building_totals_) {
+        for (const auto& [name, id] : ids_) buildings_[id] = building_totals_->of(name);
+    } else {
+        for (const BuildingRecord& b : data_.owned_buildings) {
+            auto owner = ids_.find(b.owner);
+            if (owner == ids_.end() || !record(owner->second)->active()) continue;
+            auto [kind, fresh] = kind_value.try_emplace(b.kind(), 0.0);
+            if (fresh) kind->second = data_.get_building_value(b.kind());
+            buildings_[owner->second] += kind->second * static_cast<double>(b.level);
+        }
+    }
+    assets_web_ = std::make_unique<HoldingWeb>(own_assets());
     for (std::uint32_t held = 0; held < n; ++held) {
         if (!record(held)->active()) continue;
         for (const auto& [holder, fraction] : record(held)->ownership) {
@@ -103,6 +148,24 @@ double GroupValuation::player_ownership(std::string_view name) {
     if (it == ids_.end()) return 0;
     if (!ownership_web_) build_ownership_web();
     return ownership_web_->value(it->second);
+}
+
+void GroupValuation::reread_cash() {
+    if (assets_web_) assets_web_->set_base(own_assets());
+}
+
+WebValue GroupValuation::assets_with_bound(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return {};
+    if (!assets_web_) build_assets_web();
+    return assets_web_->value_with_bound(it->second);
+}
+
+WebValue GroupValuation::player_ownership_with_bound(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return {};
+    if (!ownership_web_) build_ownership_web();
+    return ownership_web_->value_with_bound(it->second);
 }
 
 bool GroupValuation::in_player_group(std::string_view name) {

@@ -14,6 +14,7 @@
 namespace mg {
 
 class HoldingWeb;
+struct WebValue;
 
 /// Membership of the player group starts at this look-through holding.
 inline constexpr double kGroupThreshold = 0.49999;
@@ -49,7 +50,8 @@ private:
 };
 
 /// The same answers for many questions on one unchanged state: the holding webs are built once
-/// and every company is valued once. The state must not change while this object is used.
+/// and every company is valued once. The state must not change while this object is used,
+/// except for cash between reread_cash() and the next question.
 class GroupValuation {
 public:
     explicit GroupValuation(const GameData& data, const BuildingTotals* buildings = nullptr);
@@ -64,18 +66,44 @@ public:
     /// Membership of the player group.
     bool in_player_group(std::string_view name);
 
+    /// Takes every company's and office's cash anew, for a loop that moves only cash (taxes,
+    /// dividends): the answers are those of a valuation built now, the holdings are not looked
+    /// at again and the chain weights of the groups of mutual holders are kept.
+    void reread_cash();
+
+    /// The answers with a bound on what pruning a web of mutual holdings and rounding left out.
+    WebValue assets_with_bound(std::string_view name);
+    WebValue player_ownership_with_bound(std::string_view name);
+
 private:
     const CompanyRecord* record(std::uint32_t id) const { return records_[id]; }
     void build_assets_web();
     void build_ownership_web();
+    std::vector<double> own_assets() const;
 
     const GameData& data_;
-    const BuildingTotals* buildings_;
+    const BuildingTotals* building_totals_;
     std::vector<const CompanyRecord*> records_;  // one per name, combined order, first map wins
     std::vector<bool> directly_run_;
     std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::vector<double> buildings_;  // per id, once the assets web is built
     std::unique_ptr<HoldingWeb> assets_web_;
     std::unique_ptr<HoldingWeb> ownership_web_;
 };
+
+/// The coarsest threshold the chain weights of a group of mutual holders needed in the
+/// valuations since the last call (0 when none was coarsened) and that group's size; the
+/// record starts again empty.
+struct CoarseValuation {
+    double threshold = 0;
+    std::size_t group_size = 0;
+};
+CoarseValuation take_coarse_valuation_record();
+
+/// Where the valuation's lines for the developer's log go: by default to standard error when
+/// the environment sets MARROWGATE_DEBUG, else nowhere. An empty sink restores the default.
+void set_valuation_debug_log(std::function<void(std::string_view)> sink);
+/// Writes one line to that log.
+void valuation_debug_log(std::string_view line);
 
 }  // namespace mg
