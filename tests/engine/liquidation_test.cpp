@@ -234,12 +234,12 @@ TEST(SubsidiaryForcedSaleTest, BuildingsGoCheapestFirstAtFourFifthsOfOneLevel) {
          0,
          {"本社ビル", "スーパー"},
          "子会社はさらに建物 (2件) を売却しました。"},
-        {"a renamed building is valued by its shown name",
+        {"a renamed building is valued by its kind, not given away first for nothing",
          -100000,
-         {{"コンビニ", "コンビニ", 1}, {"アパート", "本店", 1}},
+         {{"アパート", "本店", 1}, {"コンビニ", "コンビニ", 1}},
          20000,
-         {"本社ビル"},
-         "子会社はさらに建物 (2件) を売却しました。"},
+         {"本社ビル", "本店"},
+         "子会社はさらに建物 (1件) を売却しました。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -242,21 +242,35 @@ TEST(MonthlySales, LandmarkTowerRaisesRentWithinTenColumnsAndRows) {
     EXPECT_DOUBLE_EQ(sales.find("遠い会社")->residential, 4500);
 }
 
-// A renamed building is supplied by its shown name but earns by its catalogue name.
-TEST(MonthlySales, RenamedShopIsStockedByItsShownNameAndSellsByItsKind) {
+// A renamed building keeps its kind: it is stocked, earns and counts as the catalogue entry it was built as.
+TEST(MonthlySales, RenamedBuildingsKeepTheirKind) {
     StateBuilder builder;
     Game game = new_game(builder);
     game.data.player_name = std::string(kMain);
     put_house(game, 11, 10, 100);
     BuildingRecord& mall = build(game, kMain, "モール", 10, 10);
     mall.name = "モール・駅前";
-    build(game, kMain, "大工場", 30, 30);
+    game.map.at(10, 10)->building_name = "モール・駅前";
+    build(game, kMain, "大工場", 30, 30).name = "第一工場";
+    game.map.at(30, 30)->building_name = "第一工場";
+    build(game, kMain, "本社ビル", 40, 40).name = "本店";
     produce_and_supply_products(game);
-    EXPECT_EQ(game.data.owned_buildings[0].products_in_stock, 1);  // the unknown shown name holds 1
-    EXPECT_EQ(game.data.owned_buildings[1].supplied_count, 1);
+    EXPECT_EQ(game.data.owned_buildings[0].products_in_stock, 4);  // the mall's capacity of 4
+    EXPECT_EQ(game.data.owned_buildings[1].supplied_count, 4);     // the large factory's 8 by kind
     const auto sales = calculate_monthly_sales(game);
-    EXPECT_DOUBLE_EQ(sales.find(kMain)->commercial, 150000 * 2.0 * 0.25 - 15000);  // capacity 4 by kind
-    EXPECT_DOUBLE_EQ(sales.find(kMain)->industrial, -40000);                     // 1 of 8: nothing
+    // The renamed head office still raises the other buildings by 10 %.
+    EXPECT_DOUBLE_EQ(sales.find(kMain)->commercial, 150000 * 2.0 * 1.0 * 1.1 - 15000);
+    EXPECT_DOUBLE_EQ(sales.find(kMain)->industrial, 8000000 * 0.08 * 1.1 / 12 - 40000);  // 4 of 8: 8 %
+}
+
+// Residents of a renamed residential building still count around it.
+TEST(LocalPopulation, RenamedHousingKeepsItsResidents) {
+    StateBuilder builder;
+    Game game = new_game(builder);
+    build(game, kMain, "アパート", 9, 9, 2).name = "寮";
+    game.map.at(9, 9)->building_name = "寮";
+    put_owned_tile(game, 11, 11, "アパート");  // a tile without a record goes by its shown name
+    EXPECT_EQ(get_local_population(game, 10, 10), 20 * 2 + 20);
 }
 
 TEST(MonthlySales, EveryCompanyHasAnEntryInOrderAndStrangersAreSkipped) {

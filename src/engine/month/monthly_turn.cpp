@@ -82,7 +82,7 @@ void collect_research_points(Game& game) {
     GameData& data = game.data;
     std::int64_t labs = 0;
     for (const BuildingRecord& b : data.owned_buildings)
-        if (b.owner == data.player_name && b.name == "研究所") ++labs;
+        if (b.owner == data.player_name && b.kind() == "研究所") ++labs;
     if (labs <= 0) return;
     const std::int64_t points = labs * kResearchPointsPerLab;
     data.research_points += points;

@@ -192,11 +192,11 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
         game.events().panel_changed();
     }
 
-    // Cheapest first by the value of the shown name; equal values keep their order.
+    // Cheapest first by the value of the building's kind; equal values keep their order.
     std::vector<std::pair<double, std::size_t>> buildings;
     for (std::size_t i = 0; i < data.owned_buildings.size(); ++i) {
         const BuildingRecord& b = data.owned_buildings[i];
-        if (b.owner == company_name) buildings.emplace_back(data.get_building_value(b.name), i);
+        if (b.owner == company_name) buildings.emplace_back(data.get_building_value(b.kind()), i);
     }
     std::stable_sort(buildings.begin(), buildings.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -124,13 +124,30 @@ LocalPopulation::LocalPopulation(const Game& game) : map_(game.map) {
         const BuildingInfo* info = game.data.building_data_info.find(entry.first);
         residents_by_name_.emplace_back(entry.first, info ? info->population : 0);
     }
+    // A renamed building still houses the residents of its kind; the first record of a tile speaks for it.
+    std::vector<bool> seen;
+    for (const BuildingRecord& b : game.data.owned_buildings) {
+        if (b.x < 0 || b.y < 0 || b.x >= kMapSize || b.y >= kMapSize) continue;
+        const std::size_t i = static_cast<std::size_t>(b.y * kMapSize + b.x);
+        if (seen.empty()) seen.assign(static_cast<std::size_t>(kMapSize) * kMapSize, false);
+        if (seen[i]) continue;
+        seen[i] = true;
+        if (b.kind() == b.name) continue;
+        if (renamed_kind_.empty()) renamed_kind_.assign(seen.size(), std::string_view{});
+        renamed_kind_[i] = b.kind();
+    }
 }
 
 std::int64_t LocalPopulation::on_tile(const MapTile& tile) const {
     if (tile.map_type == TileType::residential) return tile.population * tile.level;
     if (tile.map_type == TileType::owned) {
+        std::string_view kind = tile.building_name;
+        if (!renamed_kind_.empty() && tile.x >= 0 && tile.y >= 0 && tile.x < kMapSize && tile.y < kMapSize) {
+            const std::string_view renamed = renamed_kind_[static_cast<std::size_t>(tile.y * kMapSize + tile.x)];
+            if (!renamed.empty()) kind = renamed;
+        }
         for (const auto& [name, residents] : residents_by_name_)
-            if (tile.building_name == name) return residents * tile.level;
+            if (kind == name) return residents * tile.level;
     }
     return 0;
 }
@@ -176,7 +193,7 @@ void produce_and_supply_products(Game& game) {
         for (BuildingRecord* b : it->second) {
             if (b->type == "industrial") {
                 factories.push_back(b);
-            } else if (b->type == "commercial" && b->name != kCommercialBuilding && !catalogue.is_brand(b->name)) {
+            } else if (b->type == "commercial" && b->kind() != kCommercialBuilding && !catalogue.is_brand(b->kind())) {
                 shops.push_back(b);
             }
         }
@@ -186,7 +203,7 @@ void produce_and_supply_products(Game& game) {
         for (BuildingRecord* f : factories) {
             f->supplied_count = 0;
             f->keys.add(BuildingKey::supplied_count);
-            output.push_back(catalogue.production(f->name) * f->level);
+            output.push_back(catalogue.production(f->kind()) * f->level);
             total += output.back();
         }
         room.clear();
@@ -194,7 +211,7 @@ void produce_and_supply_products(Game& game) {
         for (std::size_t i = 0; i < shops.size(); ++i) {
             shops[i]->products_in_stock = 0;
             shops[i]->keys.add(BuildingKey::products_in_stock);
-            room.push_back(catalogue.capacity(shops[i]->name) * shops[i]->level);
+            room.push_back(catalogue.capacity(shops[i]->kind()) * shops[i]->level);
             if (room.back() > 0) open.push_back(i);
         }
         if (shops.empty()) continue;
@@ -227,8 +244,8 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
         if (b.type != "office") continue;
         auto it = owners.find(b.owner);
         if (it == owners.end()) continue;
-        if (b.name == kHeadOffice) it->second.head_office = true;
-        if (b.name == kBranchOffice) it->second.branches.emplace_back(b.x, b.y);
+        if (b.kind() == kHeadOffice) it->second.head_office = true;
+        if (b.kind() == kBranchOffice) it->second.branches.emplace_back(b.x, b.y);
     }
 
     const Catalogue catalogue(data);

@@ -25,7 +25,8 @@ class LocalPopulation {
 public:
     explicit LocalPopulation(const Game& game);
     std::int64_t at(std::int64_t x, std::int64_t y, int radius = 3) const;
-    /// Residents one tile adds: a natural house's, or a residential building's by its shown name.
+    /// Residents one tile adds: a natural house's, or a residential building's by its kind
+    /// (the catalogue name of the tile's first building record, else the tile's shown name).
     std::int64_t on_tile(const MapTile& tile) const;
 
     /// The square of tiles within `radius` of (x, y), cut off at the map's edges.
@@ -37,6 +38,7 @@ public:
 private:
     const MapGrid& map_;
     std::vector<std::pair<std::string_view, std::int64_t>> residents_by_name_;
+    std::vector<std::string_view> renamed_kind_;  // per tile, the kind of a renamed building; empty when none is
 };
 
 /// Every company's profit of the month by kind, in company order (directly run, subsidiaries,
