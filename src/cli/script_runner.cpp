@@ -16,10 +16,13 @@
 #include "actions/fund_transfer.hpp"
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
+#include "actions/research.hpp"
 #include "actions/share_sales.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
+#include "construction/bulk_tools.hpp"
 #include "construction/construction.hpp"
+#include "construction/landmarks.hpp"
 #include "construction/map_modes.hpp"
 #include "market/sales_offices.hpp"
 #include "state/map_grid.hpp"
@@ -468,6 +471,121 @@ RunOutcome do_upgrade(const Context& c) {
     return RunOutcome::finished;
 }
 
+/// The research dialog: select a listed technology and press "研究開始", which must be enabled.
+RunOutcome do_research(const Context& c) {
+    const std::string tech = text_member(c, "tech");
+    const ResearchView view = research_view(c.game.data);
+    if (std::none_of(view.entries.begin(), view.entries.end(), [&](const ResearchEntry& e) { return e.key == tech; }))
+        throw ScriptError{"「" + tech + "」は研究開発の一覧にありません。"};
+    if (!can_research(c.game.data, tech))
+        throw ScriptError{"「" + std::string(kResearchButton) + "」ボタンは押せません (" + view.points_label + ")。"};
+    show_boxes(c.events, research(c.game, tech).boxes);
+    return RunOutcome::finished;
+}
+
+/// The landmark dialog: select a listed landmark, press "建設開始", then click the top-left tile.
+RunOutcome do_build_landmark(const Context& c) {
+    const std::string name = text_member(c, "name");
+    const int x = coordinate_member(c, "x");
+    const int y = coordinate_member(c, "y");
+    const auto entries = landmark_entries(c.game.data);
+    if (name.empty() || std::none_of(entries.begin(), entries.end(), [&](const LandmarkEntry& e) { return e.name == name; }))
+        throw ScriptError{"「" + name + "」は巨大プロジェクトの一覧にありません。"};
+    if (!can_start_landmark(c.game.data, name))
+        throw ScriptError{"「" + std::string(kLandmarkButton) + "」ボタンは押せません (現金不足)。"};
+    start_landmark_placement(c.game, name);
+    click_tile(c, x, y);
+    return RunOutcome::finished;
+}
+
+/// Enters a selection mode (unless it is on) and clicks the listed tiles; true when Return would
+/// now carry the selection out (its list is not empty).
+bool select_tiles(const Context& c, const char* mode, const TileCoords& (*list)(const MapModeState&)) {
+    if (c.game.modes.current_mode != mode) set_mode(c.game, mode);
+    const Json& tiles = member(c, "tiles");
+    if (!tiles.is_array()) throw ScriptError{"\"tiles\" は [[x, y], …] で指定してください。"};
+    for (const Json& t : tiles) {
+        if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() || !t[1].is_number_integer() ||
+            t[0].get<std::int64_t>() < 0 || t[0].get<std::int64_t>() >= kMapSize || t[1].get<std::int64_t>() < 0 ||
+            t[1].get<std::int64_t>() >= kMapSize)
+            throw ScriptError{"\"tiles\" の座標は 0 から " + std::to_string(kMapSize - 1) + " の整数の組です。"};
+        click_tile(c, static_cast<int>(t[0].get<std::int64_t>()), static_cast<int>(t[1].get<std::int64_t>()));
+    }
+    return !list(c.game.modes).empty();
+}
+
+const TileCoords& transfer_list(const MapModeState& m) { return m.selected_tiles_for_transfer; }
+const TileCoords& acquisition_list(const MapModeState& m) { return m.selected_tiles_for_acquisition; }
+const TileCoords& rename_list(const MapModeState& m) { return m.selected_tiles_for_rename; }
+
+/// A subsidiary the choice box offers.
+std::string picked_subsidiary(const Context& c) {
+    const std::string to = text_member(c, "to");
+    const auto candidates = transfer_candidates(c.game.data);
+    if (std::find(candidates.begin(), candidates.end(), to) == candidates.end())
+        throw ScriptError{"「" + to + "」は譲渡先の子会社の選択肢にありません。"};
+    return to;
+}
+
+RunOutcome do_transfer(const Context& c) {
+    if (!select_tiles(c, "transfer", transfer_list)) return RunOutcome::finished;
+    if (transfer_candidates(c.game.data).empty()) {
+        execute_transfer(c.game, std::nullopt);
+        return RunOutcome::finished;
+    }
+    show_boxes(c.events, execute_transfer(c.game, picked_subsidiary(c)).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_bulk_transfer(const Context& c) {
+    const Json& criteria = member(c, "criteria");
+    if (!criteria.is_array()) throw ScriptError{"\"criteria\" は [[\"category\", …], [\"name\", …]] で指定してください。"};
+    const auto entries = transfer_dialog_entries(c.game.data);
+    std::vector<TransferCriterion> ticked;
+    for (const Json& t : criteria) {
+        if (!t.is_array() || t.size() != 2 || !t[0].is_string() || !t[1].is_string())
+            throw ScriptError{"\"criteria\" の各項目は [種類, 値] の文字列の組です。"};
+        const TransferCriterion want{t[0].get<std::string>(), t[1].get<std::string>()};
+        if (std::none_of(entries.begin(), entries.end(), [&](const TransferDialogEntry& e) { return e.criterion == want; }))
+            throw ScriptError{"[" + want.first + ", " + want.second + "] は事業譲渡の一覧にありません。"};
+        ticked.push_back(want);
+    }
+    std::optional<std::string> to;
+    if (!ticked.empty() && !bulk_transfer_matches(c.game.data, ticked).empty() &&
+        !transfer_candidates(c.game.data).empty())
+        to = picked_subsidiary(c);
+    show_boxes(c.events, execute_bulk_transfer(c.game, ticked, to).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_acquire(const Context& c) {
+    if (!select_tiles(c, "acquire", acquisition_list)) return RunOutcome::finished;
+    const AcquisitionQuote quote = quote_acquisition(c.game);
+    std::optional<std::string> to;
+    if (quote.affordable) {
+        to = text_member(c, "to");
+        if (std::find(quote.destinations.begin(), quote.destinations.end(), *to) == quote.destinations.end())
+            throw ScriptError{"「" + *to + "」は移譲先の選択肢にありません。"};
+    }
+    show_boxes(c.events, execute_bulk_acquisition(c.game, quote, to).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_rename_buildings(const Context& c) {
+    if (!select_tiles(c, "rename", rename_list)) return RunOutcome::finished;
+    show_boxes(c.events, execute_bulk_rename(c.game, text_member(c, "name")).boxes);
+    return RunOutcome::finished;
+}
+
+RunOutcome do_delete_buildings(const Context& c) {
+    if (!select_tiles(c, "delete", transfer_list)) return RunOutcome::finished;
+    const bool yes = answer_member(c);
+    const MessageBox question = delete_question(c.game);
+    c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
+    show_boxes(c.events, execute_bulk_delete(c.game, yes).boxes);
+    return RunOutcome::finished;
+}
+
 RunOutcome do_save(const Context& c) {
     const std::string file = text_member(c, "file");
     const SaveResult saved = save_game(c.game.data, c.game.map, file);
@@ -502,6 +620,13 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"mode", do_mode},
         {"build", do_build},
         {"upgrade", do_upgrade},
+        {"transfer", do_transfer},
+        {"bulk_transfer", do_bulk_transfer},
+        {"acquire", do_acquire},
+        {"rename_buildings", do_rename_buildings},
+        {"delete_buildings", do_delete_buildings},
+        {"research", do_research},
+        {"build_landmark", do_build_landmark},
         {"save", do_save},
         {"create_subsidiary", do_create_subsidiary},
         {"create_joint_venture", do_create_joint_venture},

@@ -336,19 +336,6 @@ TEST_F(MapModes, AClickOffTheMapOrOnAMapWithoutTilesIsIgnored) {
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
 }
 
-TEST_F(MapModes, LandmarkPlacementClicksChangeNothingYet) {
-    BuildSelection landmark;
-    landmark.name = "ランドマークタワー";
-    set_mode(game, "build_landmark", landmark);
-    const GameData before = game.data;
-    clear_events();
-    click(10, 10);
-    EXPECT_EQ(events.statuses, std::vector<std::string>{"この機能はまだ使えません。"});
-    EXPECT_EQ(tile(10, 10).map_type, TileType::empty);
-    EXPECT_EQ(game.data.cash, before.cash);
-    EXPECT_EQ(game.modes.current_mode, "build_landmark");
-}
-
 TEST(CatalogueSelection, CopiesTheRowWithItsNameAndKnowsBrands) {
     Game game = StateBuilder(kMain).game();
     game.data.restaurant_brands.set("ジェミニバーガー", BrandRecord{60000, "commercial"});

@@ -258,8 +258,8 @@ TEST(MonthlySales, RenamedBuildingsKeepTheirKind) {
     EXPECT_EQ(game.data.owned_buildings[0].products_in_stock, 4);  // the mall's capacity of 4
     EXPECT_EQ(game.data.owned_buildings[1].supplied_count, 4);     // the large factory's 8 by kind
     const auto sales = calculate_monthly_sales(game);
-    // The renamed head office still raises the other buildings by 10 %.
-    EXPECT_DOUBLE_EQ(sales.find(kMain)->commercial, 150000 * 2.0 * 1.0 * 1.1 - 15000);
+    // The renamed head office still raises the other buildings by 10 %; its upkeep is booked as commercial.
+    EXPECT_DOUBLE_EQ(sales.find(kMain)->commercial, 150000 * 2.0 * 1.0 * 1.1 - 15000 - 1000000);
     EXPECT_DOUBLE_EQ(sales.find(kMain)->industrial, 8000000 * 0.08 * 1.1 / 12 - 40000);  // 4 of 8: 8 %
 }
 
@@ -317,11 +317,11 @@ TEST(MonthlySales, OfficeRunBuildingsBookIntoTheirOffice) {
 // The supply step read literally: the shops with room listed afresh for every unit.
 void literal_supply(GameData& d, Random& rng) {
     auto production = [&](const BuildingRecord& b) {
-        const BuildingInfo* info = d.building_data_info.find(b.name);
+        const BuildingInfo* info = d.building_data_info.find(b.kind());
         return (info ? info->production : 0) * b.level;
     };
     auto capacity = [&](const BuildingRecord& b) {
-        const BuildingInfo* info = d.building_data_info.find(b.name);
+        const BuildingInfo* info = d.building_data_info.find(b.kind());
         return (info && info->has_capacity ? info->capacity : 1) * b.level;
     };
     std::vector<std::string> owners{d.player_name};
@@ -332,7 +332,7 @@ void literal_supply(GameData& d, Random& rng) {
         for (BuildingRecord& b : d.owned_buildings) {
             if (b.owner != owner) continue;
             if (b.type == "industrial") factories.push_back(&b);
-            if (b.type == "commercial" && b.name != "商業ビル" && !d.restaurant_brands.contains(b.name)) shops.push_back(&b);
+            if (b.type == "commercial" && b.kind() != "商業ビル" && !d.restaurant_brands.contains(b.kind())) shops.push_back(&b);
         }
         for (BuildingRecord* f : factories) f->supplied_count = 0;
         for (BuildingRecord* s : shops) s->products_in_stock = 0;

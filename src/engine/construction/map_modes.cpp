@@ -5,6 +5,7 @@
 #include <string>
 
 #include "construction/construction.hpp"
+#include "construction/landmarks.hpp"
 #include "game.hpp"
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
@@ -44,9 +45,9 @@ void toggle_selection(Game& game, MapTile& tile, TileList& list, SelectionFlag f
     refresh_tile(game, tile.x, tile.y);
 }
 
-// A tile of the current company's own buildings.
+// A tile of the current company's own buildings; a landmark is not one of them.
 bool own_building(const Game& game, const MapTile& tile) {
-    return tile.map_type == TileType::owned && tile.owner == game.data.player_name;
+    return tile.map_type == TileType::owned && tile.owner == game.data.player_name && !tile.is_landmark_part;
 }
 
 void handle_transfer_selection(Game& game, MapTile& tile) {
@@ -55,7 +56,7 @@ void handle_transfer_selection(Game& game, MapTile& tile) {
 }
 
 void handle_acquire_selection(Game& game, MapTile& tile) {
-    if (tile.map_type == TileType::owned && tile.owner != game.data.player_name &&
+    if (tile.map_type == TileType::owned && tile.owner != game.data.player_name && !tile.is_landmark_part &&
         !is_player_group_company(game.data, tile.owner)) {
         toggle_selection(game, tile, game.modes.selected_tiles_for_acquisition, &MapTile::is_selected_for_acquisition);
     } else {
@@ -166,7 +167,7 @@ ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
         handle_build_mode(game, x, y);
         result.changed = !was_built_on && tile->map_type == TileType::owned;
     } else if (mode == "build_landmark") {
-        game.events().status(kNotYetAvailable);
+        result = handle_build_landmark(game, x, y);
     } else if (mode == "transfer") {
         handle_transfer_selection(game, *tile);
     } else if (mode == "acquire") {

@@ -1,0 +1,60 @@
+// The research dialog's list and the unlocking of a technology with research points.
+#include "actions/research.hpp"
+
+#include <algorithm>
+
+#include "state/rule_tables.hpp"
+
+namespace mg {
+
+namespace {
+
+bool unlocked(const GameData& data, std::string_view key) {
+    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), key) != data.unlocked_techs.end();
+}
+
+// What unlocking a technology does at once: the high-rise technology adds the tower block to
+// the catalogue, and with it its build button at the end of the build menu.
+void apply_unlock(GameData& data, std::string_view key) {
+    if (key != "high_rise") return;
+    auto [name, row] = tower_mansion_row();
+    if (!data.building_data_info.contains(name)) data.building_data_info.set(name, std::move(row));
+}
+
+}  // namespace
+
+ResearchView research_view(const GameData& data) {
+    ResearchView view;
+    view.points_label = "研究ポイント: " + std::to_string(data.research_points) + " RP";
+    for (const auto& [key, tech] : data.tech_tree) {
+        ResearchEntry e;
+        e.key = key;
+        e.researched = unlocked(data, key);
+        e.text = tech.name + " (" + std::to_string(tech.cost) + " RP)" + (e.researched ? " (研究済み)" : "");
+        view.entries.push_back(std::move(e));
+    }
+    return view;
+}
+
+std::string research_description(const GameData& data, std::string_view key) {
+    const TechInfo* tech = data.tech_tree.find(key);
+    return "説明: " + (tech ? tech->description : std::string());
+}
+
+bool can_research(const GameData& data, std::string_view key) {
+    const TechInfo* tech = data.tech_tree.find(key);
+    return tech && data.research_points >= tech->cost && !unlocked(data, key);
+}
+
+ActionResult research(Game& game, std::string_view key) {
+    GameData& data = game.data;
+    if (!can_research(data, key)) return {};
+    const TechInfo& tech = *data.tech_tree.find(key);
+    data.research_points -= tech.cost;
+    data.unlocked_techs.emplace_back(key);
+    apply_unlock(data, key);
+    game.events().panel_changed();
+    return ActionResult::box(BoxKind::information, "研究完了", "「" + tech.name + "」の研究が完了しました。", true);
+}
+
+}  // namespace mg

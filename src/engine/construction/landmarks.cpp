@@ -1,0 +1,105 @@
+// Landmark projects: the landmark dialog's list and laying a landmark over its footprint.
+#include "construction/landmarks.hpp"
+
+#include <algorithm>
+
+#include "construction/map_modes.hpp"
+#include "state/tile_fields.hpp"
+#include "text/format.hpp"
+
+namespace mg {
+
+namespace {
+
+bool unlocked(const GameData& data, std::string_view key) {
+    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), key) != data.unlocked_techs.end();
+}
+
+bool listed(const GameData& data, std::string_view name) {
+    const LandmarkInfo* l = data.landmark_data.find(name);
+    return l && !l->is_built && unlocked(data, l->research_required);
+}
+
+}  // namespace
+
+std::vector<LandmarkEntry> landmark_entries(const GameData& data) {
+    std::vector<LandmarkEntry> entries;
+    for (const auto& [name, l] : data.landmark_data) {
+        if (!listed(data, name)) continue;
+        entries.push_back({name, name + " (コスト: " + format_yen(l.cost) + ") - " + std::to_string(l.size.first) + "x" +
+                                     std::to_string(l.size.second) + "マス"});
+    }
+    if (entries.empty()) entries.push_back({"", std::string(kNoLandmarkEntry)});
+    return entries;
+}
+
+std::string landmark_description(const GameData& data, std::string_view name) {
+    const LandmarkInfo* l = data.landmark_data.find(name);
+    return l ? "説明: " + l->effect_description : std::string("説明:");
+}
+
+bool can_start_landmark(const GameData& data, std::string_view name) {
+    const LandmarkInfo* l = data.landmark_data.find(name);
+    return listed(data, name) && data.cash >= l->cost;
+}
+
+void start_landmark_placement(Game& game, std::string_view name) {
+    const LandmarkInfo* l = game.data.landmark_data.find(name);
+    if (!l) return;
+    BuildSelection s;
+    s.name = std::string(name);
+    s.cost = l->cost;
+    set_mode(game, "build_landmark", std::move(s));
+}
+
+ActionResult handle_build_landmark(Game& game, int x, int y) {
+    GameData& data = game.data;
+    if (!game.modes.selected_building_info) return {};
+    const std::string name = game.modes.selected_building_info->name;
+    LandmarkInfo* landmark = data.landmark_data.find(name);
+    if (!landmark) return {};
+    // Re-checked here: the landmark may have been built since the mode was entered.
+    if (landmark->is_built) {
+        cleanup_current_mode(game);
+        return {};
+    }
+
+    const auto [w, h] = landmark->size;
+    std::vector<MapTile*> footprint;
+    for (std::int64_t ty = y; ty < y + h; ++ty) {
+        for (std::int64_t tx = x; tx < x + w; ++tx) {
+            MapTile* tile = game.map.at(static_cast<int>(tx), static_cast<int>(ty));
+            if (!tile || tile->map_type != TileType::empty) {
+                game.events().status("建設するための十分な広さの空き地がありません。");
+                return {};
+            }
+            footprint.push_back(tile);
+        }
+    }
+    if (data.cash < landmark->cost) {
+        game.events().status("現金が不足しています。必要額: " + format_yen(landmark->cost));
+        return {};
+    }
+
+    data.cash -= landmark->cost;
+    data.update_company_data_storage();
+    landmark->is_built = true;
+    landmark->pos = std::make_pair(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+    for (std::size_t i = 0; i < footprint.size(); ++i) {
+        MapTile& tile = *footprint[i];
+        tile.map_type = i == 0 ? TileType::owned : TileType::covered_by_landmark;
+        tile.owner = data.player_name;
+        tile.is_landmark_part = true;
+        tile.landmark_name = name;
+        refresh_tile(game, tile.x, tile.y);
+    }
+    game.events().tiles_changed();
+    game.events().panel_changed();
+    cleanup_current_mode(game);
+    game.events().status("巨大プロジェクト「" + name + "」が完成しました！");
+    ActionResult r;
+    r.changed = true;
+    return r;
+}
+
+}  // namespace mg

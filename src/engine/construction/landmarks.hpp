@@ -1,0 +1,41 @@
+// Landmark projects: the landmark dialog's list and laying a landmark over its footprint.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "action_result.hpp"
+#include "game.hpp"
+
+namespace mg {
+
+/// The button that starts placing the chosen landmark.
+inline constexpr std::string_view kLandmarkButton = "建設開始";
+/// The list's only entry when no landmark can be built.
+inline constexpr std::string_view kNoLandmarkEntry = "建設可能なプロジェクトがありません。";
+
+/// One line of the landmark dialog: "{name} (コスト: ¥{cost}) - {w}x{h}マス".
+struct LandmarkEntry {
+    std::string name;  // empty on the placeholder entry
+    std::string text;
+};
+
+/// The landmark dialog's list: researched, unbuilt landmarks in table order, or the placeholder.
+std::vector<LandmarkEntry> landmark_entries(const GameData& data);
+
+/// The description label for the selected landmark ("説明:" without one).
+std::string landmark_description(const GameData& data, std::string_view name);
+
+/// Whether "建設開始" is enabled with the landmark selected: listed and within the current cash.
+bool can_start_landmark(const GameData& data, std::string_view name);
+
+/// Accepts the dialog with the landmark chosen: enters landmark placement mode for it.
+void start_landmark_placement(Game& game, std::string_view name);
+
+/// A click on (x, y) in landmark placement mode: the tile is the footprint's top-left corner.
+/// Lays the landmark out when every footprint tile is empty land and the cash covers the cost.
+ActionResult handle_build_landmark(Game& game, int x, int y);
+
+}  // namespace mg
