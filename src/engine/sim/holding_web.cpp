@@ -492,11 +492,15 @@ void HoldingWeb::classify(Component& comp) {
     }
     shape.first.push_back(static_cast<std::uint32_t>(shape.to.size()));
     shape.hash = hash;
-    // Most groups are a handful of companies with a few chains: walked without a look-up.
+    // Most groups are two or three companies with a few chains: walked without a look-up. The
+    // others are looked up by shape, whose entry says whether they are walked.
+    constexpr std::size_t kFewMembers = 4;
     constexpr std::uint64_t kSmallWork = 4096;
-    bool small = true;
-    for (std::uint32_t r = 0; r < n && small; ++r) small = exhaustive_work(shape, r, kSmallWork) <= kSmallWork;
-    if (small) return;
+    if (n <= kFewMembers) {
+        bool small = true;
+        for (std::uint32_t r = 0; r < n && small; ++r) small = exhaustive_work(shape, r, kSmallWork) <= kSmallWork;
+        if (small) return;
+    }
     std::shared_ptr<const ChainWeights> chains = chain_weights_cache().get(shape);
     if (chains->walked) return;
     if (chains->threshold > coarsest_threshold_) {
