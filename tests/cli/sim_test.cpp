@@ -163,7 +163,7 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
         EXPECT_EQ(events[2]["event"], "end");
         EXPECT_TRUE(fs::exists(dir / "after.json"));
     }
-    // Values outside what the player's widgets offer.
+    // Values outside what the player's widgets offer, disabled buttons and choices no list holds.
     const std::pair<std::string, std::string> outside[] = {
         {"{\"do\": \"month\", \"n\": 9223372036854775807}\n", "\"n\" は 0 から 100000000 の整数"},
         {"{\"do\": \"month\", \"n\": -1}\n", "\"n\" は 0 から 100000000 の整数"},
@@ -171,6 +171,11 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
          "\"cash\" は 100,000 から 10,000,000 の整数"},
         {"{\"do\": \"create_sales_office\", \"name\": \"北\", \"type\": \"dining\", \"cash\": 10000001}\n",
          "\"cash\" は 100,000 から 10,000,000 の整数"},
+        {"{\"do\": \"research\", \"tech\": \"high_rise\"}\n", "「研究開始」ボタンは押せません"},
+        {"{\"do\": \"research\", \"tech\": \"teleport\"}\n", "は研究開発の一覧にありません"},
+        {"{\"do\": \"build_landmark\", \"name\": \"国際空港\", \"x\": 0, \"y\": 0}\n", "は巨大プロジェクトの一覧にありません"},
+        {"{\"do\": \"bulk_transfer\", \"criteria\": [[\"name\", \"アパート\"]], \"to\": \"子会社\"}\n",
+         "は事業譲渡の一覧にありません"},
     };
     for (const auto& [script, reason] : outside) {
         write("s.jsonl", script);
