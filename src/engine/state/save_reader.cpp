@@ -78,7 +78,7 @@ HistorySeries read_history(const Json& j, std::string_view section) {
             array(s.value(), w, bracketed(s.key()));
             std::vector<double> values;
             values.reserve(s.value().size());
-            for (const Json& v : s.value()) values.push_back(number(v, w, bracketed(s.key()) + "の値"));
+            for (const Json& v : s.value()) values.push_back(number(v, w, bracketed(s.key()) + "の値", -kMaxHistoryValue, kMaxHistoryValue));
             category.set(s.key(), std::move(values));
         }
     }

@@ -12,6 +12,8 @@ namespace mg {
 inline constexpr std::int64_t kMaxYear = 1'000'000'000;
 /// Yen amounts and share prices, either sign: far beyond any economy, far below a double's limit.
 inline constexpr double kMaxYen = 1e30;
+/// Values of the price and asset histories: a group's assets add up many companies' amounts.
+inline constexpr double kMaxHistoryValue = 1e34;
 /// Share counts, populations, products, research points and other whole counts: exact in a
 /// double (below 2^53) with room for every share issue the rules allow.
 inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;  // 10^15
