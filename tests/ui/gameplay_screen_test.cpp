@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,8 @@
 
 #include "app/qt_game_events.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
+#include "dialogs/create_sub_company_dialog.hpp"
+#include "dialogs/group_company_dialogs.hpp"
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
 #include "screen_fixture.hpp"
@@ -73,6 +76,10 @@ private slots:
     void escape_leaves_the_mode();
     void unavailable_buttons_report_on_the_status_line();
     void sales_office_open_and_integrate();
+    void founding_dialogs_couple_slider_and_text();
+    void founded_subsidiary_and_joint_venture_follow_on_screen();
+    void directly_run_company_rename_and_merge();
+    void merge_sub_companies_and_fund_transfer();
     void sales_office_dialog_settles_typed_amounts();
     void save_reports_success_and_failure();
     void title_question();
@@ -310,16 +317,159 @@ void GamePlayScreenTest::escape_leaves_the_mode() {
 
 void GamePlayScreenTest::unavailable_buttons_report_on_the_status_line() {
     Fixture f;
-    const char* labels[] = {"会社名変更", "新会社設立（直営）", "会社統合（親会社へ）", "子会社（不動産）設立",
-                            "飲食ブランド創設", "事業譲渡 (一括選択)", "合弁事業の設立", "子会社統合",
-                            "総合開発会社設立", "証券会社設立", "チェーン店運営会社設立", "研究開発",
-                            "巨大プロジェクト建設", "資金移動"};
+    const char* labels[] = {"飲食ブランド創設", "事業譲渡 (一括選択)", "研究開発", "巨大プロジェクト建設"};
     for (const char* label : labels) {
         f.game->events().status("メッセージ: なし");
         f.click(q(label));
         QCOMPARE(f.screen->status_text(), q("この機能はまだ使えません。"));
     }
     QVERIFY(f.boxes.shown.empty());
+}
+
+void GamePlayScreenTest::founding_dialogs_couple_slider_and_text() {
+    Fixture f(mg::test::StateBuilder("本社", 40000));
+    const mg::SubsidiaryQuote quote = mg::quote_create_subsidiary(*f.game, mg::SubsidiaryKind::real_estate);
+    mg::ui::CreateSubCompanyDialog dialog(quote);
+    QCOMPARE(dialog.windowTitle(), q("子会社（不動産）設立"));
+    QCOMPARE(dialog.capital_slider()->maximum(), 40000);
+    QCOMPARE(dialog.capital_slider()->value(), 40000);  // the cash, while the text still reads 100000
+    QCOMPARE(dialog.capital_edit()->text(), q("100000"));
+    dialog.capital_slider()->setValue(20000);
+    QCOMPARE(dialog.capital_edit()->text(), q("20000"));
+    dialog.capital_edit()->setText(q("30000"));
+    QCOMPARE(dialog.capital_slider()->value(), 30000);
+    dialog.capital_edit()->setText(q("50000"));  // beyond the maximum: the slider stays
+    QCOMPARE(dialog.capital_slider()->value(), 30000);
+    QCOMPARE(dialog.capital_text(), std::string("50000"));
+    QCOMPARE(mg::ui::SecuritiesCompanyDialog(quote).windowTitle(), q("証券会社を設立"));
+    QCOMPARE(mg::ui::InvestmentSubCompanyDialog(quote).windowTitle(), q("総合開発会社設立"));
+
+    // The chain-store button without a brand only tells the player.
+    f.click(q("チェーン店運営会社設立"));
+    QCOMPARE(f.screen->status_text(), q("先に飲食ブランドを創設してください。"));
+}
+
+void GamePlayScreenTest::founded_subsidiary_and_joint_venture_follow_on_screen() {
+    mg::test::StateBuilder builder("本社", 20000000);
+    builder.rival("大手", 20000000).rival("小口", 100);
+    Fixture f(builder);
+    mg::Game& game = *f.game;
+    game.data.restaurant_brands.set("麺屋", {});
+    game.data.restaurant_brands.set("寿司屋", {});
+    when_dialog_opens<mg::ui::CreateChainCompanyDialog>([](mg::ui::CreateChainCompanyDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), q("チェーン店運営会社設立"));
+        dialog->name_edit()->setText(q("鎖"));
+        dialog->capital_edit()->setText(q("1000000"));
+        dialog->brand_combo()->setCurrentIndex(1);
+        dialog->accept();
+    });
+    f.click(q("チェーン店運営会社設立"));
+    QCOMPARE(f.screen->status_text(), q("子会社「鎖」を設立しました。"));
+    QCOMPARE(game.data.sub_companies_data.find("鎖")->specialty_brand, std::string("寿司屋"));
+    QCOMPARE(f.label("cash"), q("現金: ¥19,000,000"));
+
+    // The joint venture's preview follows every edit; a bad name keeps the dialog open.
+    bool checked = false;
+    when_dialog_opens<mg::ui::CreateJointVentureDialog>([&](mg::ui::CreateJointVentureDialog* dialog) {
+        QCOMPARE(dialog->partner_label()->text(), q("パートナーの出資額: ¥10,000,000"));
+        QVERIFY(dialog->found_button()->isEnabled());
+        dialog->ratio_slider()->setValue(10);
+        dialog->investment_edit()->setText(q("1000000"));
+        QCOMPARE(dialog->ratio_label()->text(), q("出資比率: あなた 10% / パートナー 90%"));
+        QCOMPARE(dialog->partner_label()->text(), q("パートナーの出資額: ¥9,000,000"));
+        dialog->partner_combo()->setCurrentIndex(1);  // 小口 cannot pay its part
+        QVERIFY(!dialog->found_button()->isEnabled());
+        dialog->partner_combo()->setCurrentIndex(0);
+        dialog->ratio_slider()->setValue(50);
+        when_dialog_opens<QMessageBox>([](QMessageBox* box) {
+            QCOMPARE(box->text(), q("会社名が無効か、すでに存在します。"));
+            box->accept();
+        });
+        dialog->name_edit()->setText(q("大手"));
+        dialog->found_button()->click();
+        QVERIFY(dialog->isVisible());
+        dialog->name_edit()->setText(q("合弁"));
+        checked = true;
+        dialog->found_button()->click();
+    });
+    f.click(q("合弁事業の設立"));
+    QVERIFY(checked);
+    QCOMPARE(f.screen->status_text(), q("「大手」と合弁会社「合弁」を設立しました。"));
+    QCOMPARE(game.data.sub_companies_data.find("合弁")->total_stocks, 20000);
+    QCOMPARE(f.label("cash"), q("現金: ¥18,000,000"));
+}
+
+void GamePlayScreenTest::directly_run_company_rename_and_merge() {
+    Fixture f(mg::test::StateBuilder("本社", 3000000));
+    mg::Game& game = *f.game;
+    auto* switcher = f.screen->findChild<QComboBox*>("company_switcher");
+    when_dialog_opens<mg::ui::CreatePlayerCompanyDialog>([](mg::ui::CreatePlayerCompanyDialog* dialog) {
+        QCOMPARE(dialog->name_edit()->text(), q("新会社"));
+        QCOMPARE(dialog->capital_slider()->value(), 1000000);
+        dialog->capital_slider()->setValue(1200000);
+        QCOMPARE(dialog->capital_label()->text(), q("¥1,200,000"));
+        dialog->name_edit()->setText(q("第二"));
+        dialog->accept();
+    });
+    f.click(q("新会社設立（直営）"));
+    QCOMPARE(game.data.current_player_company_name, std::string("第二"));
+    QCOMPARE(switcher->currentText(), q("第二"));
+    QCOMPARE(switcher->count(), 2);
+    QCOMPARE(f.label("cash"), q("現金: ¥1,200,000"));
+
+    when_dialog_opens<mg::ui::RenameCompanyDialog>([](mg::ui::RenameCompanyDialog* dialog) {
+        QCOMPARE(dialog->name_edit()->text(), q("第二"));
+        dialog->name_edit()->setText(q("改名"));
+        dialog->accept();
+    });
+    f.click(q("会社名変更"));
+    QCOMPARE(switcher->currentText(), q("改名"));
+    QCOMPARE(switcher->findText(q("第二")), -1);
+
+    f.boxes.answers = {true};
+    f.click(q("会社統合（親会社へ）"));
+    QCOMPARE(f.boxes.shown.back().text,
+             std::string("「改名」を親会社「本社」に統合しますか？\nすべての資産と建物、保有株式が引き継がれます。"));
+    QCOMPARE(switcher->count(), 1);
+    QCOMPARE(switcher->currentText(), q("本社"));
+    QCOMPARE(f.label("cash"), q("現金: ¥3,000,000"));
+    f.click(q("会社統合（親会社へ）"));
+    QCOMPARE(f.boxes.shown.back().text, std::string("メインの親会社は統合できません。"));
+}
+
+void GamePlayScreenTest::merge_sub_companies_and_fund_transfer() {
+    mg::test::StateBuilder builder("本社", 3000000);
+    builder.sub("甲", 1000, "本社").sub("乙", 2000, "本社").holds("本社", "甲", 1.0).holds("本社", "乙", 1.0);
+    Fixture f(builder);
+    mg::Game& game = *f.game;
+    when_dialog_opens<mg::ui::FundTransferDialog>([](mg::ui::FundTransferDialog* dialog) {
+        QCOMPARE(dialog->source_combo()->count(), 3);
+        dialog->target_combo()->setCurrentIndex(2);
+        dialog->amount_edit()->setText(q("1000000"));
+        dialog->accept();
+    });
+    f.click(q("資金移動"));
+    QCOMPARE(f.screen->status_text(), q("「本社」から「乙」へ¥1,000,000を移動しました。"));
+    QCOMPARE(f.label("cash"), q("現金: ¥2,000,000"));
+
+    int asked = 0;
+    when_dialog_opens<QInputDialog>([&](QInputDialog* first) {
+        QCOMPARE(first->windowTitle(), q("統合元（吸収される会社）"));
+        first->setTextValue(q("甲"));
+        when_dialog_opens<QInputDialog>([&](QInputDialog* second) {
+            QCOMPARE(second->windowTitle(), q("統合先（存続する会社）"));
+            QCOMPARE(second->comboBoxItems(), QStringList{q("乙")});
+            ++asked;
+            second->accept();
+        });
+        first->accept();
+    });
+    f.click(q("子会社統合"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.screen->status_text(), q("「甲」を「乙」に統合しました。"));
+    QCOMPARE(game.data.sub_companies_data.find("乙")->cash, 1003000.0);
+    f.click(q("子会社統合"));
+    QCOMPARE(f.screen->status_text(), q("統合するには活動中の子会社が2社以上必要です。"));
 }
 
 void GamePlayScreenTest::sales_office_open_and_integrate() {

@@ -24,14 +24,19 @@
 
 #include "actions/company_switch.hpp"
 #include "actions/equity.hpp"
+#include "actions/fund_transfer.hpp"
+#include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
 #include "actions/panel.hpp"
 #include "actions/share_sales.hpp"
+#include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "app/qt_game_events.hpp"
 #include "app/resources.hpp"
 #include "construction/construction.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
+#include "dialogs/create_sub_company_dialog.hpp"
+#include "dialogs/group_company_dialogs.hpp"
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/issue_stock_dialog.hpp"
 #include "dialogs/loan_dialog.hpp"
@@ -144,8 +149,12 @@ QWidget* GamePlayScreen::build_info_panel() {
     switch_row->addWidget(company_switcher_, 1);
     layout->addLayout(switch_row);
 
-    for (const char* label : {"会社名変更", "新会社設立（直営）", "会社統合（親会社へ）"})
-        add_unavailable_button(layout, QString::fromUtf8(label), false);
+    connect(add_button(layout, QStringLiteral("会社名変更"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::rename_player_company);
+    connect(add_button(layout, QStringLiteral("新会社設立（直営）"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::create_new_player_company);
+    connect(add_button(layout, QStringLiteral("会社統合（親会社へ）"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::merge_into_main_company);
 
     progress_label_ = new QLabel(QStringLiteral("目標達成度: 0%"));
     progress_label_->setObjectName(QStringLiteral("progress_label"));
@@ -215,22 +224,35 @@ QWidget* GamePlayScreen::build_control_panel() {
             &GamePlayScreen::create_sales_office);
     connect(add_button(layout, QStringLiteral("営業所統合 (資産回収)"), true), &QPushButton::clicked, this,
             &GamePlayScreen::integrate_sales_office);
-    for (const char* label : {"子会社（不動産）設立", "飲食ブランド創設", "事業譲渡 (一括選択)"})
+    connect(add_button(layout, QStringLiteral("子会社（不動産）設立"), true), &QPushButton::clicked, this,
+            [this] { create_subsidiary(SubsidiaryKind::real_estate); });
+    for (const char* label : {"飲食ブランド創設", "事業譲渡 (一括選択)"})
         add_unavailable_button(layout, QString::fromUtf8(label), true);
     add_mode_button(layout, "transfer", &individual_transfer_btn_);
     individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
-    add_unavailable_button(layout, QStringLiteral("合弁事業の設立"), true);
+    connect(add_button(layout, QStringLiteral("合弁事業の設立"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::create_joint_venture);
     add_mode_button(layout, "acquire", &acquire_building_btn_);
     acquire_building_btn_->setObjectName(QStringLiteral("acquire_building_btn"));
-    add_unavailable_button(layout, QStringLiteral("子会社統合"), true);
+    connect(add_button(layout, QStringLiteral("子会社統合"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::merge_sub_companies);
     add_mode_button(layout, "expand", nullptr);
     add_mode_button(layout, "rename", &rename_btn_);
     rename_btn_->setObjectName(QStringLiteral("rename_btn"));
     add_mode_button(layout, "delete", &delete_btn_);
     delete_btn_->setObjectName(QStringLiteral("delete_btn"));
-    for (const char* label :
-         {"総合開発会社設立", "証券会社設立", "チェーン店運営会社設立", "研究開発", "巨大プロジェクト建設", "資金移動"})
+    const std::pair<const char*, SubsidiaryKind> founders[] = {{"総合開発会社設立", SubsidiaryKind::investment},
+                                                                {"証券会社設立", SubsidiaryKind::securities},
+                                                                {"チェーン店運営会社設立", SubsidiaryKind::chain_store}};
+    for (const auto& [label, kind] : founders) {
+        const SubsidiaryKind k = kind;
+        connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
+                [this, k] { create_subsidiary(k); });
+    }
+    for (const char* label : {"研究開発", "巨大プロジェクト建設"})
         add_unavailable_button(layout, QString::fromUtf8(label), true);
+    connect(add_button(layout, QStringLiteral("資金移動"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::show_fund_transfer_dialog);
     add_mode_button(layout, "upgrade", nullptr);
     layout->addStretch();
 
@@ -508,6 +530,87 @@ void GamePlayScreen::sell_subsidiary() {
         QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
     if (!ok || picked.isEmpty()) return;
     finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
+}
+
+// --- building the group ---
+
+void GamePlayScreen::create_subsidiary(SubsidiaryKind kind) {
+    const SubsidiaryQuote quote = quote_create_subsidiary(game_, kind);
+    if (!quote.can_open) {
+        report_no_brand_for_chain(game_);
+        finish_action({});
+        return;
+    }
+    std::unique_ptr<CreateSubCompanyDialog> dialog;
+    CreateChainCompanyDialog* chain = nullptr;
+    switch (kind) {
+        case SubsidiaryKind::securities: dialog = std::make_unique<SecuritiesCompanyDialog>(quote, this); break;
+        case SubsidiaryKind::investment: dialog = std::make_unique<InvestmentSubCompanyDialog>(quote, this); break;
+        case SubsidiaryKind::chain_store: {
+            auto d = std::make_unique<CreateChainCompanyDialog>(quote, this);
+            chain = d.get();
+            dialog = std::move(d);
+            break;
+        }
+        case SubsidiaryKind::real_estate: dialog = std::make_unique<CreateSubCompanyDialog>(quote, this); break;
+    }
+    if (dialog->exec() != QDialog::Accepted) return;
+    finish_action(mg::create_subsidiary(game_, kind, dialog->name(), dialog->capital_text(), dialog->shares_text(),
+                                        chain ? chain->selected_brand() : std::string()));
+}
+
+void GamePlayScreen::create_joint_venture() {
+    CreateJointVentureDialog dialog(game_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(
+        mg::create_joint_venture(game_, dialog.partner(), dialog.name(), dialog.percent(), dialog.investment_text()));
+}
+
+void GamePlayScreen::create_new_player_company() {
+    CreatePlayerCompanyDialog dialog(quote_create_player_company(game_), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(create_player_company(game_, dialog.name(), dialog.capital()));
+}
+
+void GamePlayScreen::rename_player_company() {
+    RenameCompanyDialog dialog(game_.data.current_player_company_name, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(rename_company(game_, dialog.name()));
+}
+
+void GamePlayScreen::merge_into_main_company() {
+    const MergeIntoMainQuote quote = quote_merge_into_main(game_);
+    if (quote.refusal) {
+        boxes_(*quote.refusal);
+        return;
+    }
+    if (!boxes_(*quote.question)) return;
+    finish_action(merge_into_main(game_));
+}
+
+void GamePlayScreen::merge_sub_companies() {
+    const std::vector<std::string> candidates = mergeable_sub_companies(game_);
+    if (candidates.size() < 2) {
+        report_too_few_to_merge(game_);
+        finish_action({});
+        return;
+    }
+    QStringList items;
+    for (const std::string& name : candidates) items << qs(name);
+    bool ok = false;
+    const QString from = QInputDialog::getItem(this, qs(kMergeFromTitle), qs(kMergeFromLabel), items, 0, false, &ok);
+    if (!ok || from.isEmpty()) return;
+    QStringList targets;
+    for (const std::string& name : merge_targets(game_, from.toStdString())) targets << qs(name);
+    const QString into = QInputDialog::getItem(this, qs(kMergeIntoTitle), qs(kMergeIntoLabel), targets, 0, false, &ok);
+    if (!ok || into.isEmpty()) return;
+    finish_action(mg::merge_sub_companies(game_, from.toStdString(), into.toStdString()));
+}
+
+void GamePlayScreen::show_fund_transfer_dialog() {
+    FundTransferDialog dialog(game_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    finish_action(transfer_funds(game_, dialog.source(), dialog.target(), dialog.amount_text()));
 }
 
 // --- title and save ---

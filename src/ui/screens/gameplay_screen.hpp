@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "action_result.hpp"
+#include "actions/subsidiaries.hpp"
 #include "construction/map_modes.hpp"
 #include "game.hpp"
 
@@ -105,6 +106,15 @@ private:
     void show_hostile_takeover_dialog();
     void show_sell_other_stock_dialog();
     void sell_subsidiary();
+    /// The group buttons: founding subsidiaries, joint ventures and directly run companies,
+    /// renaming, the two mergers and fund transfers.
+    void create_subsidiary(SubsidiaryKind kind);
+    void create_joint_venture();
+    void create_new_player_company();
+    void rename_player_company();
+    void merge_into_main_company();
+    void merge_sub_companies();
+    void show_fund_transfer_dialog();
     /// Brings tiles and panel up to date, then shows the boxes of an action in order.
     void finish_action(const ActionResult& result);
     void show_boxes(const std::vector<MessageBox>& boxes);
