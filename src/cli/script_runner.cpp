@@ -652,6 +652,7 @@ void emit_error(const std::string& text, std::size_t line) {
 RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
         const MonthOutcome outcome = pass_month(game);
+        if (outcome.year_closed && game.year_end_report) events.year_end(*game.year_end_report);
         const RunOutcome result = month_outcome(events, outcome);
         events.month(game.data.game_year, game.data.game_month);
         if (result != RunOutcome::finished) return result;

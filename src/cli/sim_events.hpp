@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "events.hpp"
+#include "state/year_end_report.hpp"
+#include "state/json_numbers.hpp"
 
 namespace mg::sim {
 
@@ -39,6 +41,32 @@ public:
         e["title"] = std::string(title);
         e["text"] = std::string(text);
         if (!answer.empty()) e["answer"] = std::string(answer);
+        emit(e);
+    }
+
+    /// A December was settled: each directly run company's year and the research points granted.
+    void year_end(const YearEndReport& report) {
+        if (quiet_) return;
+        nlohmann::ordered_json e;
+        e["event"] = "year_end";
+        e["year"] = report.year;
+        nlohmann::ordered_json companies = nlohmann::ordered_json::array();
+        for (const YearEndCompany& c : report.companies) {
+            nlohmann::ordered_json line;
+            line["name"] = c.name;
+            line["sales"] = json_yen(c.sales);
+            line["office_tax"] = json_yen(c.office_tax);
+            line["tax"] = json_yen(c.tax);
+            line["interest"] = json_yen(c.interest);
+            line["repayment"] = json_yen(c.repayment);
+            line["dividends_paid"] = json_yen(c.dividends_paid);
+            line["dividends_received"] = json_yen(c.dividends_received);
+            line["cash_before"] = json_yen(c.cash_before);
+            line["cash_after"] = json_yen(c.cash_after);
+            companies.push_back(std::move(line));
+        }
+        e["companies"] = std::move(companies);
+        e["research_points"] = report.research_points;
         emit(e);
     }
 

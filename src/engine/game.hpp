@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "events.hpp"
 #include "random.hpp"
@@ -9,6 +10,7 @@
 #include "state/map_grid.hpp"
 #include "state/map_mode_state.hpp"
 #include "state/sales_breakdown.hpp"
+#include "state/year_end_report.hpp"
 
 namespace mg {
 
@@ -26,6 +28,8 @@ public:
     MapModeState modes;
     /// The map's zoom factor (not saved; 1.0 for a new or loaded game).
     double scale = 1.0;
+    /// The last December's report, from its settlement (not saved; none until a December passes).
+    std::optional<YearEndReport> year_end_report;
     /// True while a monthly turn runs, so that no second turn starts inside it.
     bool turn_running = false;
 

@@ -3,11 +3,20 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <iostream>
+
 #include "app/game_app.hpp"
+#include "app/qt_translations.hpp"
 #include "app/resources.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Where QSettings keeps the sound and report choices.
+    QCoreApplication::setOrganizationName(QStringLiteral("Marrowgate"));
+    QCoreApplication::setApplicationName(QStringLiteral("Marrowgate"));
+    // Qt's own buttons and dialogs (OK, Cancel, Yes, No, ...) in Japanese.
+    if (!mg::ui::install_qt_japanese())
+        std::cout << "Qtの日本語翻訳 (qtbase_ja) が見つかりません。標準ボタンは英語で表示されます。" << std::endl;
     mg::ui::GameApp window;
     const QString icon = mg::ui::resource_path(QStringLiteral("img/marrowgate.png"));
     if (QFileInfo::exists(icon)) window.setWindowIcon(QIcon(icon));

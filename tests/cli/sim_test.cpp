@@ -221,6 +221,42 @@ TEST_F(SimTest, MonthsAreReproducibleAndReported) {
     EXPECT_EQ(read_file(dir / "c.json"), read_file(dir / "d.json"));
 }
 
+TEST_F(SimTest, EveryDecemberPrintsTheYearEndReportBeforeJanuary) {
+    const SimRun r = sim("--new --name テスト商事 --seed 4 --months 25");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto events = r.events();
+    std::vector<std::size_t> reports;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i]["event"] == "year_end") reports.push_back(i);
+    ASSERT_EQ(reports.size(), 2u);  // Decembers of years 1 and 2
+    for (std::size_t n = 0; n < reports.size(); ++n) {
+        const auto& e = events[reports[n]];
+        EXPECT_EQ(e["year"], static_cast<int>(n) + 1);
+        // The settlement's status comes before, January's month event right after the December's reports.
+        std::size_t next_month = reports[n];
+        while (events[next_month]["event"] != "month") ++next_month;
+        EXPECT_EQ(events[next_month]["year"], static_cast<int>(n) + 2);
+        EXPECT_EQ(events[next_month]["month"], 1);
+        ASSERT_EQ(e["companies"].size(), 1u);
+        const auto& line = e["companies"][0];
+        // The members in the order the contract lists them.
+        std::istringstream out(r.out);
+        std::string text;
+        for (std::size_t i = 0; i <= reports[n]; ++i) std::getline(out, text);
+        std::vector<std::string> keys;
+        const auto ordered = nlohmann::ordered_json::parse(text);
+        for (const auto& [key, value] : ordered["companies"][0].items()) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"name", "sales", "office_tax", "tax", "interest", "repayment",
+                                                  "dividends_paid", "dividends_received", "cash_before", "cash_after"}));
+        EXPECT_EQ(line["name"], "テスト商事");
+        EXPECT_NEAR(line["cash_after"].get<double>() - line["cash_before"].get<double>(),
+                    -line["tax"].get<double>() - line["interest"].get<double>() - line["repayment"].get<double>() -
+                        line["dividends_paid"].get<double>() + line["dividends_received"].get<double>(),
+                    1e-6);
+        EXPECT_EQ(e["research_points"], 0);
+    }
+}
+
 TEST_F(SimTest, QuietPrintsOnlyStartAndEnd) {
     const SimRun r = sim("--seed 3 --quiet");
     ASSERT_EQ(r.code, 0);

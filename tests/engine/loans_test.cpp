@@ -54,18 +54,18 @@ TEST(TakeLoan, LendsUpToHalfTheMarketValue) {
     constexpr const char* kInvalid = "無効な入力です。";
     const Case cases[] = {
         {150.0, 100000, "7500000", "¥7,500,000の融資を受けました。(返済期限: 13年)", {7500000, 13}},
-        {150.0, 100000, "7500001", kInvalid, {}},
+        {150.0, 100000, "7500001", "無効な入力です。融資可能額は ¥7,500,000 までです。", {}},
         {150.0, 100000, "　７５００ ", "¥7,500の融資を受けました。(返済期限: 13年)", {7500, 13}},
         {150.5, 3, "225", "¥225の融資を受けました。(返済期限: 13年)", {225, 13}},
-        {150.5, 3, "226", kInvalid, {}},
+        {150.5, 3, "226", "無効な入力です。融資可能額は ¥225 までです。", {}},
         {150.0, 100000, "0", kInvalid, {}},
         {150.0, 100000, "-1", kInvalid, {}},
         {150.0, 100000, "", kInvalid, {}},
         {150.0, 100000, "7,500,000", kInvalid, {}},
         {150.0, 100000, "1e6", kInvalid, {}},
-        {150.0, 100000, "9223372036854775807", kInvalid, {}},
+        {150.0, 100000, "9223372036854775807", "無効な入力です。融資可能額は ¥7,500,000 までです。", {}},
         {150.0, 100000, "99999999999999999999", kInvalid, {}},
-        {0.01, 0, "1", kInvalid, {}},
+        {0.01, 0, "1", "無効な入力です。融資可能額は ¥0 までです。", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -132,7 +132,7 @@ TEST(TakeLoan, LimitIsReadWhenTheButtonIsPressed) {
     RecordingEvents events;
     game.set_events(&events);
     take_loan(game, "7500000");
-    EXPECT_EQ(events.statuses, std::vector<std::string>{"無効な入力です。"});
+    EXPECT_EQ(events.statuses, std::vector<std::string>{"無効な入力です。融資可能額は ¥5,000,000 までです。"});
     EXPECT_EQ(main_record(game).loan_data, LoanRecord{});
 }
 

@@ -295,18 +295,40 @@ TEST_F(MapModes, ZAndXStepTheZoomBetweenItsLimitsWithoutAStatus) {
     EXPECT_DOUBLE_EQ(game.scale, 2.0);
     EXPECT_EQ(tile_side(game.scale), 200);
     game.scale = 1.0;
-    for (int i = 0; i < 8; ++i) on_key(game, GameKey::zoom_out);
-    EXPECT_DOUBLE_EQ(game.scale, 0.3);
-    EXPECT_EQ(tile_side(game.scale), 30);
+    // Seven steps to the smallest designed size, then the overview steps 0.2, 0.15 and 0.1.
+    const std::pair<int, int> sides[] = {{7, 30}, {8, 20}, {9, 15}, {10, 10}, {11, 10}};
+    int pressed = 0;
+    for (const auto& [presses, side] : sides) {
+        for (; pressed < presses; ++pressed) on_key(game, GameKey::zoom_out);
+        EXPECT_EQ(tile_side(game.scale), side) << presses;
+    }
+    EXPECT_DOUBLE_EQ(game.scale, 0.1);
     EXPECT_TRUE(events.statuses.empty());
+    // And back up through the same steps.
+    for (double expected : {0.15, 0.2, 0.3, 0.4}) {
+        on_key(game, GameKey::zoom_in);
+        EXPECT_DOUBLE_EQ(game.scale, expected);
+    }
 
     // At the limits nothing changes and nothing is redrawn.
+    game.scale = 0.1;
     clear_events();
     on_key(game, GameKey::zoom_out);
     game.scale = 2.0;
     on_key(game, GameKey::zoom_in);
     EXPECT_DOUBLE_EQ(game.scale, 2.0);
     EXPECT_TRUE(events.trace.empty());
+}
+
+TEST(Zoom, TileTextKeepsItsSizeFromTheSmallestDesignedStepToFullSizeAndHidesUnderSixPixels) {
+    struct Case {
+        int design_px;
+        double scale;
+        int px;
+    };
+    const Case cases[] = {{8, 1.0, 8}, {8, 0.3, 8}, {6, 0.5, 6}, {10, 2.0, 20}, {8, 1.5, 12}, {6, 1.1, 6},
+                          {10, 0.2, 6}, {8, 0.2, 0}, {10, 0.15, 0}, {6, 0.1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(tile_text_px(c.design_px, c.scale), c.px) << c.design_px << " " << c.scale;
 }
 
 // ---- Plain clicks

@@ -130,6 +130,8 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
     const Case cases[] = {
         {"same name", "既存営業所", 100000, {BoxKind::warning, "エラー", "同名の営業所が既に存在します。"}},
         {"cash spent meanwhile", "新営業所", 400000.5, {BoxKind::warning, "資金不足", "本社の資金が不足しています。"}},
+        {"empty name", "", 100000, {BoxKind::warning, "エラー", "名前が無効か、すでに存在します。"}},
+        {"only spaces", " \u3000\t", 100000, {BoxKind::warning, "エラー", "名前が無効か、すでに存在します。"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,12 +153,12 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
     }
 }
 
-TEST(CreateSalesOffice, AllOfTheCashAndAnEmptyNameAreAccepted) {
+TEST(CreateSalesOffice, AllOfTheCashAndANameWithSpacesInsideAreAccepted) {
     Game game = StateBuilder(kMain, 100000).game();
-    const ActionResult r = create_sales_office(game, "", "dining", 100000);
+    const ActionResult r = create_sales_office(game, " 北\u3000営業所 ", "dining", 100000);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(game.data.cash, 0);
-    EXPECT_TRUE(game.data.player_companies.find(kMain)->sales_offices.contains(""));
+    EXPECT_TRUE(game.data.player_companies.find(kMain)->sales_offices.contains(" 北\u3000営業所 "));
 }
 
 // ---- Integrating an office

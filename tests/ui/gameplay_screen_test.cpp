@@ -70,6 +70,7 @@ private slots:
     void progress_is_capped_and_free_play_hides_the_bar();
     void switcher_sorts_refills_without_switching_and_picks();
     void clock_buttons();
+    void clock_buttons_light_up_and_keys_drive_the_clock();
     void build_by_clicks();
     void upgrade_asks_and_follows_the_answer();
     void mode_buttons_change_their_labels();
@@ -200,6 +201,45 @@ void GamePlayScreenTest::clock_buttons() {
     QCOMPARE(f.screen->clock_interval(), 1000);
     f.click(q("停止"));
     QVERIFY(!f.screen->clock_running());
+}
+
+void GamePlayScreenTest::clock_buttons_light_up_and_keys_drive_the_clock() {
+    Fixture f;
+    f.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+    // Which buttons are lit: paused or running, and the chosen speed.
+    const auto lit = [&f] {
+        QStringList on;
+        for (const char* label : {"停止", "再生", "x1 再生", "x2 再生", "x4 再生"})
+            if (f.button(q(label))->isChecked()) on << q(label);
+        return on.join(QLatin1Char(','));
+    };
+    QCOMPARE(lit(), q("停止,x1 再生"));
+    f.click(q("x4 再生"));
+    QCOMPARE(lit(), q("停止,x4 再生"));
+    f.click(q("再生"));
+    QCOMPARE(lit(), q("再生,x4 再生"));
+    f.click(q("再生"));  // clicking the lit button keeps it lit
+    QCOMPARE(lit(), q("再生,x4 再生"));
+
+    // Keys reach the clock wherever the focus is on the screen, even on a button or the switcher.
+    for (QWidget* focus : {static_cast<QWidget*>(f.screen.get()), static_cast<QWidget*>(f.button(q("セーブ"))),
+                           static_cast<QWidget*>(f.screen->findChild<QComboBox*>("company_switcher"))}) {
+        focus->setFocus();
+        f.screen->resume_game();
+        QTest::keyClick(focus, Qt::Key_Space);
+        QVERIFY(!f.screen->clock_running());
+        QCOMPARE(lit().section(QLatin1Char(','), 0, 0), q("停止"));
+        QTest::keyClick(focus, Qt::Key_Space);
+        QVERIFY(f.screen->clock_running());
+        const std::pair<Qt::Key, int> keys[] = {{Qt::Key_2, 1000}, {Qt::Key_3, 500}, {Qt::Key_1, 2000}};
+        for (const auto& [key, interval] : keys) {
+            QTest::keyClick(focus, key);
+            QCOMPARE(f.screen->clock_interval(), interval);
+            QVERIFY(f.screen->clock_running());
+        }
+    }
+    QVERIFY(f.boxes.shown.empty());  // Space pressed no button
 }
 
 void GamePlayScreenTest::build_by_clicks() {
@@ -579,13 +619,17 @@ void GamePlayScreenTest::title_question() {
     Fixture f;
     QSignalSpy title(f.screen.get(), &GamePlayScreen::title_requested);
 
-    // No: the clock runs again, even when it had been paused.
+    // No: a paused game stays paused, a running one runs on.
     QVERIFY(!f.screen->clock_running());
     f.boxes.answers = {false};
     f.click(q("タイトルへ戻る"));
     QCOMPARE(f.boxes.shown.back(),
              (mg::MessageBox{BoxKind::question, "確認",
                              "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"}));
+    QVERIFY(!f.screen->clock_running());
+    f.screen->resume_game();
+    f.boxes.answers = {false};
+    f.click(q("タイトルへ戻る"));
     QVERIFY(f.screen->clock_running());
     QCOMPARE(title.count(), 0);
 

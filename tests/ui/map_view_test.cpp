@@ -96,7 +96,9 @@ void MapViewTest::zoom_stops_at_its_limits_data() {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("side");
     QTest::newRow("Z eleven times") << true << 11 << 2.0 << 200;
-    QTest::newRow("X eight times") << false << 8 << 0.3 << 30;
+    QTest::newRow("X seven times") << false << 7 << 0.3 << 30;
+    QTest::newRow("X ten times: the whole-map overview") << false << 10 << 0.1 << 10;
+    QTest::newRow("X eleven times") << false << 11 << 0.1 << 10;
 }
 
 void MapViewTest::zoom_stops_at_its_limits() {

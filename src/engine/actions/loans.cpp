@@ -55,8 +55,14 @@ ActionResult take_loan(Game& game, std::string_view amount_text) {
         return refused;
     }
     const NumberParse a = parse_whole_number(amount_text);
-    if (!a.ok || a.value <= 0 || above_limit(a.value, loan_limit(data))) {
+    if (!a.ok || a.value <= 0) {
         game.events().status("無効な入力です。");
+        return {};
+    }
+    if (above_limit(a.value, loan_limit(data))) {
+        // Only a limit below 2^63 is ever exceeded, so the whole yen of it fit.
+        const auto most = static_cast<std::int64_t>(std::floor(std::max(loan_limit(data), 0.0)));
+        game.events().status("無効な入力です。融資可能額は ¥" + format_count(most) + " までです。");
         return {};
     }
 

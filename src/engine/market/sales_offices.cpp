@@ -95,6 +95,17 @@ void erect_office_building(Game& game, const std::string& company, const std::st
                          format_yen(office.cash) + ")");
 }
 
+// A name of nothing but spaces (half or full width) would list as an empty row.
+bool blank_name(std::string_view name) {
+    constexpr std::string_view kWideSpace = "\u3000";
+    while (!name.empty()) {
+        if (name.front() == ' ' || name.front() == '\t') name.remove_prefix(1);
+        else if (name.starts_with(kWideSpace)) name.remove_prefix(kWideSpace.size());
+        else return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SalesOfficeQuote quote_sales_office(const Game& game) {
@@ -124,12 +135,24 @@ std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t s
     return value;
 }
 
+std::optional<MessageBox> sales_office_name_problem(const Game& game, std::string_view name) {
+    if (blank_name(name))
+        return MessageBox{BoxKind::warning, "エラー", "名前が無効か、すでに存在します。"};
+    const CompanyRecord* rec = current_company(game.data);
+    if (rec && rec->sales_offices.contains(name))
+        return MessageBox{BoxKind::warning, "エラー", "同名の営業所が既に存在します。"};
+    return std::nullopt;
+}
+
 ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash) {
     GameData& data = game.data;
     CompanyRecord* rec = current_company(data);
     if (!rec) return {};
-    if (rec->sales_offices.contains(name))
-        return ActionResult::box(BoxKind::warning, "エラー", "同名の営業所が既に存在します。");
+    if (auto problem = sales_office_name_problem(game, name)) {
+        ActionResult refused;
+        refused.boxes.push_back(std::move(*problem));
+        return refused;
+    }
     if (rec->cash < cash) return ActionResult::box(BoxKind::warning, "資金不足", "本社の資金が不足しています。");
 
     rec->cash -= cash;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ SalesOfficeQuote quote_sales_office(const Game& game);
 /// (commas ignored) kept between 100,000 and the slider's maximum, or the slider's value when
 /// the text is no whole number.
 std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t slider_max, std::int64_t slider_value);
+
+/// Why a new office of the current company cannot take this name (empty, or the name of one of
+/// its offices), as the warning box to show; nothing when the name will do.
+std::optional<MessageBox> sales_office_name_problem(const Game& game, std::string_view name);
 
 /// Opens an office with the given name, speciality key and starting cash from the head office.
 ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash);

@@ -130,9 +130,16 @@ void close_the_year(Game& game) {
     GameData& data = game.data;
     game.events().status(std::to_string(data.game_year) + "年の決算処理を実行中...");
     game.events().flush();
+    YearEndReport& report = game.year_end_report.emplace();
+    report.year = data.game_year;
+    for (const auto& [name, rec] : data.player_companies) report.companies.push_back({.name = name, .cash_before = rec.cash});
+    const std::int64_t points_before = data.research_points;
     collect_research_points(game);
+    report.research_points = data.research_points - points_before;
     process_annual_finances(game);
     process_dividends(game);
+    for (YearEndCompany& line : report.companies)
+        if (const CompanyRecord* rec = data.player_companies.find(line.name)) line.cash_after = rec->cash;
     data.sync_current_company_data();
     rival_actions(game);
     real_estate_company_actions(game);
@@ -240,13 +247,16 @@ MonthOutcome pass_month(Game& game) {
     data.sync_current_company_data();
     extend_history_series(data);
 
-    if (data.game_month == 12) close_the_year(game);
+    const bool december = data.game_month == 12;
+    if (december) close_the_year(game);
     else data.game_month += 1;
 
     game.events().panel_changed();
-    if (auto won = test_victory(game)) return *won;
-    if (auto lost = test_bankruptcy(game)) return *lost;
-    return {};
+    MonthOutcome outcome;
+    if (auto won = test_victory(game)) outcome = *won;
+    else if (auto lost = test_bankruptcy(game)) outcome = *lost;
+    outcome.year_closed = december;
+    return outcome;
 }
 
 }  // namespace mg

@@ -13,6 +13,7 @@ struct MonthOutcome {
     enum class Kind { running, victory, defeat };
     Kind kind = Kind::running;
     std::optional<MessageBox> box;
+    bool year_closed = false;  // a December was settled: the game's year_end_report is new
 };
 
 /// Lets one month pass. A turn is never entered while another runs (the nested call returns

@@ -21,6 +21,11 @@ constexpr double kRepaymentFactor = 1.5;
 constexpr double kDividendAssetCharge = 0.05;
 constexpr double kDividendPayout = 0.2;
 
+/// The year-end report's line of a directly run company, when a report is being written.
+YearEndCompany* report_line(Game& game, const std::string& name) {
+    return game.year_end_report ? game.year_end_report->find(name) : nullptr;
+}
+
 bool runs_for_office(const BuildingRecord& b, const std::string& office) {
     return b.keys.has(BuildingKey::branch_name) && b.branch_name == office;
 }
@@ -57,12 +62,15 @@ void settle_sales_offices(Game& game) {
     const std::string company_name = data.current_player_company_name;
     if (!data.player_companies.contains(company_name)) return;
 
+    YearEndCompany* line = report_line(game, company_name);
     for (auto& [office_name, office] : data.player_companies.find(company_name)->sales_offices) {
         double office_assets = office.cash;
         for (const BuildingRecord& b : data.owned_buildings)
             if (runs_for_office(b, office_name)) office_assets += building_worth(data, b);
-        office.cash -= kAssetTaxRate * office_assets + kSalesTaxRate * office.annual_sales;
+        const double tax = kAssetTaxRate * office_assets + kSalesTaxRate * office.annual_sales;
+        office.cash -= tax;
         office.keys.add(OfficeKey::cash);
+        if (line) line->office_tax += tax;
     }
 
     std::vector<std::string> failed;
@@ -100,18 +108,24 @@ void settle_sales_offices(Game& game) {
     }
 }
 
+struct LoanCharge {
+    double interest = 0;
+    double repayment = 0;  // 0 when the loan is not due yet
+};
+
 // Interest on an outstanding loan, and its repayment with the penalty once it falls due.
-// Returns the repayment, 0 when none was made.
-double charge_loan(CompanyRecord& rec, std::int64_t game_year, double interest_factor) {
-    if (!(rec.loan_data.amount > 0)) return 0;
+LoanCharge charge_loan(CompanyRecord& rec, std::int64_t game_year, double interest_factor) {
+    if (!(rec.loan_data.amount > 0)) return {};
     const double amount = rec.loan_data.amount;
-    rec.cash -= amount * kLoanInterestRate * interest_factor;
-    if (game_year < rec.loan_data.due_year) return 0;
-    const double repayment = amount * kRepaymentFactor;
-    rec.cash -= repayment;
+    LoanCharge charge;
+    charge.interest = amount * kLoanInterestRate * interest_factor;
+    rec.cash -= charge.interest;
+    if (game_year < rec.loan_data.due_year) return charge;
+    charge.repayment = amount * kRepaymentFactor;
+    rec.cash -= charge.repayment;
     rec.loan_data = LoanRecord{};
     rec.keys.add(CompanyKey::loan_data);
-    return repayment;
+    return charge;
 }
 
 void close_sales_year(CompanyRecord& rec, double sales, double tax) {
@@ -142,10 +156,17 @@ void tax_directly_run_companies(Game& game, GroupValuation& valuation) {
         const std::int64_t* finance = rec.hq_levels.find("finance");
         const double reduction = 1.0 - 0.01 * static_cast<double>(finance ? *finance : 0);
         const double sales = rec.annual_sales;
-        close_sales_year(rec, sales, (kAssetTaxRate * taxable + kSalesTaxRate * sales) * reduction);
-        const double repayment = charge_loan(rec, data.game_year, reduction);
-        if (repayment > 0 && name == data.current_player_company_name)
-            game.events().status("ローン返済期限超過！ペナルティとして " + format_yen(repayment) + " が引き落とされました。");
+        const double tax = (kAssetTaxRate * taxable + kSalesTaxRate * sales) * reduction;
+        close_sales_year(rec, sales, tax);
+        const LoanCharge loan = charge_loan(rec, data.game_year, reduction);
+        if (YearEndCompany* line = report_line(game, name)) {
+            line->sales = sales;
+            line->tax = tax;
+            line->interest = loan.interest;
+            line->repayment = loan.repayment;
+        }
+        if (loan.repayment > 0 && name == data.current_player_company_name)
+            game.events().status("ローン返済期限超過！ペナルティとして " + format_yen(loan.repayment) + " が引き落とされました。");
     }
 }
 
@@ -214,8 +235,10 @@ void process_dividends(Game& game) {
             CompanyRecord& rec = *family->find(name);
             const double dividend = kDividendPayout * profit;
             const double per_share = dividend / static_cast<double>(rec.total_stocks);
-            rec.cash -= directly_run ? per_share * static_cast<double>(rec.total_stocks - rec.owned_stocks) : dividend;
+            const double paid = directly_run ? per_share * static_cast<double>(rec.total_stocks - rec.owned_stocks) : dividend;
+            rec.cash -= paid;
             rec.keys.add(CompanyKey::cash);
+            if (YearEndCompany* line = directly_run ? report_line(game, name) : nullptr) line->dividends_paid += paid;
             for (const auto& [holder, fraction] : rec.ownership) owed[holder] += dividend * fraction;
         }
     }
@@ -225,6 +248,7 @@ void process_dividends(Game& game) {
         CompanyRecord* receiver = data.player_companies.find(holder);
         if (receiver) {
             if (holder == data.current_player_company_name) data.last_dividend_received += amount;
+            if (YearEndCompany* line = report_line(game, holder)) line->dividends_received += amount;
         } else if (CompanyRecord* sub = data.sub_companies_data.find(holder)) {
             receiver = sub->active() ? sub : nullptr;
         } else if (CompanyRecord* rival = data.rival_companies.find(holder)) {

@@ -71,6 +71,35 @@ SaveResult save_game(const GameData& data, const MapGrid& map, const fs::path& f
     return {true, std::string(kSaveSucceeded), {}};
 }
 
+fs::path autosave_path(const fs::path& save_file) {
+    return (save_file.has_parent_path() ? save_file.parent_path() : fs::path(".")) / kAutosaveFileName;
+}
+
+SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::path& save_file) {
+    const fs::path current = autosave_path(save_file);
+    const fs::path previous = current.parent_path() / kPreviousAutosaveFileName;
+    std::error_code ec;
+    if (fs::exists(current, ec)) {
+        // The last autosave becomes the previous one in one step; when that fails both stay as they were.
+        fs::path staged = previous;
+        staged += ".tmp-" + std::to_string(::getpid());
+        fs::remove(staged, ec);
+        ec.clear();
+        fs::create_hard_link(current, staged, ec);
+        if (ec) {
+            ec.clear();
+            fs::copy_file(current, staged, fs::copy_options::overwrite_existing, ec);
+        }
+        if (!ec) fs::rename(staged, previous, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(staged, ignored);
+            return save_failure("前回のオートセーブを残せません: " + errno_text(ec.value()), previous);
+        }
+    }
+    return save_game(data, map, current);
+}
+
 LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map) {
     return load_text(text, data, map, "テキスト");
 }

@@ -11,6 +11,8 @@
 namespace mg {
 
 inline constexpr std::string_view kSaveFileName = "savegame.json";
+inline constexpr std::string_view kAutosaveFileName = "autosave.json";
+inline constexpr std::string_view kPreviousAutosaveFileName = "autosave.1.json";
 inline constexpr std::string_view kSaveSucceeded = "保存に成功しました。";
 inline constexpr std::string_view kLoadSucceeded = "読み込み成功";
 inline constexpr std::string_view kSaveFileMissing = "セーブファイルが見つかりません。";
@@ -34,6 +36,13 @@ std::string save_to_string(const GameData& data, const MapGrid& map);
 
 /// Saves the game over `file`; on any failure the previous save stays as it was.
 SaveResult save_game(const GameData& data, const MapGrid& map, const std::filesystem::path& file);
+
+/// The January autosave beside the save file `save_file`.
+std::filesystem::path autosave_path(const std::filesystem::path& save_file);
+
+/// Writes the January autosave beside `save_file`; the autosave it replaces is kept as
+/// autosave.1.json. When the old one cannot be kept, nothing is written and both stay.
+SaveResult autosave_game(const GameData& data, const MapGrid& map, const std::filesystem::path& save_file);
 
 /// Loads a game from save-file text; the caller's game changes only when the whole text is sound.
 LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map);

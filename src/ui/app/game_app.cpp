@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStackedWidget>
@@ -15,6 +16,7 @@
 #include <iostream>
 
 #include "app/resources.hpp"
+#include "app/sound_controls.hpp"
 #include "app/sound_manager.hpp"
 #include "app/title_screen.hpp"
 #include "map/new_game.hpp"
@@ -106,6 +108,7 @@ GameApp::GameApp(BoxPresenter boxes, QWidget* parent) : QWidget(parent), boxes_(
     setup_screens();
     connect_signals();
 
+    offer_autosave();
     stack_->setCurrentWidget(title_screen_);
     sound_manager_->play_bgm(QStringLiteral("title.mp3"));
 }
@@ -125,6 +128,9 @@ void GameApp::setup_screens() {
     const QString background = resource_path(QStringLiteral("img/marrowgateB.png"));
     std::cout << "Ending background path: " << background.toStdString() << std::endl;
     ending_roll_screen_ = new GeneralizedCreditsScreen(background, QString(), kRollSpeed, this);
+    sound_manager_->follow(ending_roll_screen_->audio_output());
+    title_screen_->add_sound_controls(new SoundControls(sound_manager_));
+    gameplay_screen_->add_to_speed_area(new SoundControls(sound_manager_));
     connect(ending_roll_screen_, &GeneralizedCreditsScreen::finished, this, &GameApp::show_title_screen);
 
     for (QWidget* screen : std::initializer_list<QWidget*>{title_screen_, gameplay_screen_, company_view_screen_,
@@ -135,6 +141,7 @@ void GameApp::setup_screens() {
 void GameApp::connect_signals() {
     connect(title_screen_->start_button, &QPushButton::clicked, this, &GameApp::start_new_game);
     connect(title_screen_->load_button, &QPushButton::clicked, this, &GameApp::load_saved_game);
+    connect(title_screen_->autosave_button, &QPushButton::clicked, this, &GameApp::load_autosave);
     connect(title_screen_->help_button, &QPushButton::clicked, this, &GameApp::show_help_screen);
     connect(title_screen_->credits_button, &QPushButton::clicked, this, &GameApp::show_credits_screen);
     connect(gameplay_screen_, &GamePlayScreen::overview_requested, this, &GameApp::show_company_view_screen);
@@ -184,9 +191,13 @@ void GameApp::start_new_game() {
     game_->events().status("ゲーム開始！");
 }
 
-void GameApp::load_saved_game() {
+void GameApp::load_saved_game() { load_game_file(save_file_path()); }
+
+void GameApp::load_autosave() { load_game_file(autosave_path(save_file_path())); }
+
+void GameApp::load_game_file(const std::filesystem::path& file) {
     auto loaded = fresh_game();
-    const LoadResult result = load_game(save_file_path(), loaded->data, loaded->map);
+    const LoadResult result = load_game(file, loaded->data, loaded->map);
     if (!result.ok) {
         if (!result.detail.empty()) std::cerr << result.detail << std::endl;
         boxes_({BoxKind::warning, "ロード失敗", result.message});
@@ -232,6 +243,7 @@ void GameApp::show_help_screen() {
 }
 
 void GameApp::show_title_screen() {
+    offer_autosave();
     stack_->setCurrentWidget(title_screen_);
     sound_manager_->play_bgm(QStringLiteral("title.mp3"));
 }
@@ -365,7 +377,45 @@ void GameApp::show_end_screen(bool is_win) {
     ending_roll_screen_->play(end_roll_html(is_win));
 }
 
+void GameApp::offer_autosave() {
+    std::error_code ec;
+    title_screen_->autosave_button->setVisible(std::filesystem::exists(autosave_path(save_file_path()), ec));
+}
+
+bool GameApp::game_in_progress() const {
+    if (!gameplay_screen_ || gameplay_screen_->game_over()) return false;
+    QWidget* shown = stack_->currentWidget();
+    return shown == gameplay_screen_ || shown == company_view_screen_ || shown == stock_chart_screen_;
+}
+
+GameApp::CloseChoice GameApp::ask_before_closing() {
+    if (close_question_) return close_question_();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("終了確認"),
+                    QStringLiteral("ゲームを終了します。\n進行状況を保存しますか？"), QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QStringLiteral("保存して終了"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存せずに終了"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return CloseChoice::save;
+    if (box.clickedButton() == discard) return CloseChoice::discard;
+    return CloseChoice::cancel;
+}
+
 void GameApp::closeEvent(QCloseEvent* event) {
+    if (game_in_progress()) {
+        const bool was_running = gameplay_screen_->clock_running();
+        gameplay_screen_->stop_game();
+        const CloseChoice choice = ask_before_closing();
+        const bool closing =
+            choice == CloseChoice::discard || (choice == CloseChoice::save && gameplay_screen_->save_quietly());
+        if (!closing) {
+            if (was_running && stack_->currentWidget() == gameplay_screen_) gameplay_screen_->resume_game();
+            event->ignore();
+            return;
+        }
+    }
     std::cout << "アプリケーション終了イベントを検出。全BGMを停止します。" << std::endl;
     sound_manager_->stop_bgm();
     if (ending_roll_screen_) ending_roll_screen_->halt();

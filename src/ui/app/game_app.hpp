@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "game.hpp"
@@ -37,6 +39,13 @@ public:
     void start_new_game();
     /// The title's load button: the saved game replaces the running one, or nothing changes.
     void load_saved_game();
+    /// The title's "オートセーブから再開": the January autosave replaces the running game.
+    void load_autosave();
+
+    /// What the player answered when closing the window mid-game.
+    enum class CloseChoice { save, discard, cancel };
+    /// Tests answer the closing question here instead of a box.
+    void set_close_question(std::function<CloseChoice()> question) { close_question_ = std::move(question); }
 
     /// Screen switches; the overview and the chart stop the clock, the way back starts it.
     void show_gameplay_screen();
@@ -75,8 +84,16 @@ private:
     /// to the event loop.
     void retire_screens();
     void show_game_started();
+    void load_game_file(const std::filesystem::path& file);
+    /// Shows "オートセーブから再開" on the title screen only when an autosave exists.
+    void offer_autosave();
+    /// True while a game is being played (its screen, the overview or the chart is shown).
+    bool game_in_progress() const;
+    /// "保存して終了 / 保存せずに終了 / キャンセル".
+    CloseChoice ask_before_closing();
 
     BoxPresenter boxes_;
+    std::function<CloseChoice()> close_question_;
     std::unique_ptr<Game> game_;
     QStackedWidget* stack_ = nullptr;
     SoundManager* sound_manager_ = nullptr;

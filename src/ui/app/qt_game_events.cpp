@@ -15,9 +15,17 @@ QtGameEvents::QtGameEvents(QLabel* status_label, MapView* map_view, QObject* par
 
 void QtGameEvents::status(std::string_view text) {
     if (status_label_) status_label_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    remember(text);
 }
 
-void QtGameEvents::log(std::string_view) {}
+void QtGameEvents::log(std::string_view entry) { remember(entry); }
+
+void QtGameEvents::remember(std::string_view text) {
+    const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    history_.prepend(line);
+    while (history_.size() > kHistorySize) history_.removeLast();
+    emit message_added(line);
+}
 
 void QtGameEvents::tile_changed(int x, int y) {
     if (!all_tiles_) tiles_.emplace(x, y);

@@ -3,6 +3,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <set>
 #include <string_view>
@@ -33,6 +35,10 @@ public:
 
     /// Repaints the tiles and refreshes the panel now if anything is waiting.
     void apply_pending();
+    /// The last status and log lines since the game was started or loaded, newest first.
+    const QStringList& history() const { return history_; }
+    static constexpr int kHistorySize = 100;
+
     /// True while a redraw or a panel refresh is waiting for the next event-loop turn.
     bool has_pending() const { return all_tiles_ || panel_ || companies_ || !tiles_.empty(); }
 
@@ -41,9 +47,12 @@ signals:
     void panel_refresh_needed();
     /// The company figures changed (the application refreshes the overview).
     void companies_updated();
+    /// A status or log line was added to the history.
+    void message_added(const QString& text);
 
 private:
     void schedule();
+    void remember(std::string_view text);
 
     QPointer<QLabel> status_label_;
     QPointer<MapView> map_view_;
@@ -52,6 +61,7 @@ private:
     bool panel_ = false;
     bool companies_ = false;
     bool scheduled_ = false;
+    QStringList history_;
 };
 
 }  // namespace mg::ui

@@ -1,20 +1,41 @@
 // Background music: one looping track at a time.
 #include "app/sound_manager.hpp"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QSettings>
 #include <QUrl>
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "app/resources.hpp"
 
 namespace mg::ui {
 
+namespace {
+
+const QString kMutedKey = QStringLiteral("sound/muted");
+const QString kVolumeKey = QStringLiteral("sound/volume");
+
+}  // namespace
+
 SoundManager::SoundManager(QObject* parent)
     : QObject(parent), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
+    if (!audio_available()) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::cout << "音声出力デバイスが見つかりません。音楽なしでゲームを続けます。" << std::endl;
+    }
+    const QSettings settings;
+    muted_ = settings.value(kMutedKey, false).toBool();
+    volume_ = std::clamp(settings.value(kVolumeKey, 100).toInt(), 0, 100);
     player_->setAudioOutput(audio_);
+    follow(audio_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia && !current_bgm_.isEmpty()) {
             player_->setPosition(0);
@@ -34,6 +55,41 @@ void SoundManager::play_bgm(const QString& filename) {
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
     current_bgm_ = filename;
+}
+
+bool SoundManager::audio_available() { return !QMediaDevices::audioOutputs().isEmpty(); }
+
+void SoundManager::set_muted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    store_and_apply();
+}
+
+void SoundManager::set_volume(int volume) {
+    volume = std::clamp(volume, 0, 100);
+    if (volume == volume_) return;
+    volume_ = volume;
+    store_and_apply();
+}
+
+void SoundManager::follow(QAudioOutput* output) {
+    outputs_.removeAll(nullptr);
+    outputs_.append(output);
+    apply(output);
+}
+
+void SoundManager::apply(QAudioOutput* output) const {
+    output->setMuted(muted_);
+    output->setVolume(static_cast<float>(volume_) / 100.0f);
+}
+
+void SoundManager::store_and_apply() {
+    QSettings settings;
+    settings.setValue(kMutedKey, muted_);
+    settings.setValue(kVolumeKey, volume_);
+    for (const QPointer<QAudioOutput>& output : outputs_)
+        if (output) apply(output);
+    emit settings_changed();
 }
 
 void SoundManager::stop_bgm() {

@@ -29,6 +29,7 @@ const char* const kTitleStyle = R"(
     padding: 25px;
     margin-bottom: 20px;
 }
+#soundControls QLabel, #soundControls QCheckBox { color: white; font-weight: bold; }
 #inputContainer QLabel {
     color: #E0E0E0;
     font-size: 16px;
@@ -131,10 +132,20 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
 
     start_button = new QPushButton(QStringLiteral("ゲームスタート"), this);
     load_button = new QPushButton(QStringLiteral("続きから (ロード)"), this);
+    autosave_button = new QPushButton(QStringLiteral("オートセーブから再開"), this);
+    autosave_button->setVisible(false);
     help_button = new QPushButton(QStringLiteral("操作説明"), this);
     credits_button = new QPushButton(QStringLiteral("スタッフロール"), this);
-    for (QPushButton* button : {start_button, load_button, help_button, credits_button})
+    for (QPushButton* button : {start_button, load_button, autosave_button, help_button, credits_button})
         layout->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+void TitleScreen::add_sound_controls(QWidget* controls) {
+    controls->setParent(this);
+    controls->setObjectName(QStringLiteral("soundControls"));
+    controls->setFixedWidth(kInputWidth);
+    layout()->addWidget(controls);
+    static_cast<QVBoxLayout*>(layout())->setAlignment(controls, Qt::AlignHCenter);
 }
 
 bool TitleScreen::apply_background() {

@@ -21,9 +21,13 @@ public:
     QComboBox* mode_combo = nullptr;
     QPushButton* start_button = nullptr;
     QPushButton* load_button = nullptr;
+    QPushButton* autosave_button = nullptr;  // shown only when an autosave exists
     QPushButton* help_button = nullptr;
     QPushButton* credits_button = nullptr;
     QLabel* logo_label = nullptr;
+
+    /// Puts the mute switch and the volume slider under the buttons.
+    void add_sound_controls(QWidget* controls);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "text/format.hpp"
 
 namespace mg::ui {
@@ -19,7 +21,8 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 }  // namespace
 
-CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent) : QDialog(parent) {
+CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent, Check check)
+    : QDialog(parent), check_(std::move(check)) {
     setWindowTitle(QStringLiteral("営業所設立"));
     auto* layout = new QVBoxLayout(this);
 
@@ -56,7 +59,10 @@ CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, 
     update_input_text(slider_->value());
     connect(slider_, &QSlider::valueChanged, this, &CreateSalesOfficeDialog::update_input_text);
     connect(amount_edit_, &QLineEdit::editingFinished, this, &CreateSalesOfficeDialog::update_slider_from_text);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        update_slider_from_text();
+        if (!check_ || check_(get_data())) accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

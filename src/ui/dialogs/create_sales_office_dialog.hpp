@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "market/sales_offices.hpp"
@@ -25,7 +26,10 @@ struct SalesOfficeInput {
 class CreateSalesOfficeDialog : public QDialog {
     Q_OBJECT
 public:
-    CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent = nullptr);
+    /// `check` runs on "設立": it tells the player what is wrong and returns false to keep the
+    /// dialog open with what was typed; without one the button always accepts.
+    using Check = std::function<bool(const SalesOfficeInput&)>;
+    CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent = nullptr, Check check = {});
 
     /// Writes the slider's amount, comma-grouped, into the text field.
     void update_input_text(int value);
@@ -44,6 +48,7 @@ private:
     QComboBox* type_combo_ = nullptr;
     QSlider* slider_ = nullptr;
     QLineEdit* amount_edit_ = nullptr;
+    Check check_;
 };
 
 }  // namespace mg::ui

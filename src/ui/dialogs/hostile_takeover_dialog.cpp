@@ -1,5 +1,6 @@
 // HostileTakeoverDialog: the target and the number of shares to buy, with a live price preview.
 #include "dialogs/hostile_takeover_dialog.hpp"
+#include "dialogs/slider_spin_box.hpp"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 namespace mg::ui {
 
 namespace {
+
+constexpr int kDialogWidth = 480;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -43,19 +47,27 @@ HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, 0);
     slider_->setSingleStep(1);
-    layout->addWidget(slider_);
+    auto* amount_row = new QHBoxLayout;
+    amount_row->addWidget(slider_, 1);
+    spin_box_ = paired_spin_box(slider_);
+    amount_row->addWidget(spin_box_);
+    layout->addLayout(amount_row);
     cost_label_ = new QLabel(qs(nothing.cost_label), this);
     layout->addWidget(cost_label_);
     breakdown_label_ = new QLabel(qs(nothing.breakdown_label), this);
     breakdown_label_->setWordWrap(true);
+    for (QLabel* label : {shares_label_, cost_label_}) label->setWordWrap(true);
     layout->addWidget(breakdown_label_);
     button_ = new QPushButton(qs(kTakeoverButton), this);
     button_->setEnabled(false);
     layout->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The width is settled once, so that the dialog does not jump while the slider moves.
+    setFixedWidth(std::max(kDialogWidth, sizeHint().width()));
     if (!quote_.enabled) {
         slider_->setEnabled(false);
+        spin_box_->setEnabled(false);
         return;
     }
     connect(target_combo_, &QComboBox::currentIndexChanged, this, &HostileTakeoverDialog::update_slider_range);
@@ -74,6 +86,7 @@ void HostileTakeoverDialog::update_slider_range() {
         const QSignalBlocker blocker(slider_);
         slider_->setRange(0, slider_value(takeover_slider_max(game_.data, target_name())));
     }
+    sync_spin_box(spin_box_, slider_);
     update_details();
 }
 

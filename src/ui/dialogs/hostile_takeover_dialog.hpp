@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 namespace mg::ui {
 
@@ -34,6 +35,7 @@ public:
 
     QComboBox* target_combo() const { return target_combo_; }
     QSlider* slider() const { return slider_; }
+    QSpinBox* spin_box() const { return spin_box_; }
     QLabel* shares_label() const { return shares_label_; }
     QLabel* cost_label() const { return cost_label_; }
     QLabel* breakdown_label() const { return breakdown_label_; }
@@ -48,6 +50,7 @@ private:
     std::int64_t num_to_buy_ = 0;
     QComboBox* target_combo_ = nullptr;
     QSlider* slider_ = nullptr;
+    QSpinBox* spin_box_ = nullptr;
     QLabel* shares_label_ = nullptr;
     QLabel* cost_label_ = nullptr;
     QLabel* breakdown_label_ = nullptr;

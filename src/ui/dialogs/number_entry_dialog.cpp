@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mg::ui {
 
 namespace {
@@ -34,6 +36,12 @@ NumberEntryDialog::NumberEntryDialog(const FinanceDialogText& text, QWidget* par
     }
     layout->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Wide enough for the whole window title beside the title bar's icon and buttons
+    // (a window manager's title font is often larger than the dialog's).
+    constexpr int kTitleBarExtras = 160;
+    const int title_width = fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + kTitleBarExtras;
+    setMinimumWidth(std::max(title_width, minimumSizeHint().width()));
 }
 
 std::string NumberEntryDialog::entered_text() const { return line_edit_->text().toStdString(); }

@@ -1,11 +1,14 @@
 // SellOtherStockDialog: which holding in another company to sell, and how many of its shares.
 #include "dialogs/sell_other_stock_dialog.hpp"
+#include "dialogs/slider_spin_box.hpp"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QHBoxLayout>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 namespace mg::ui {
 
 namespace {
+
+constexpr int kDialogWidth = 480;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -36,7 +41,11 @@ SellOtherStockDialog::SellOtherStockDialog(const SellOtherStockQuote& quote, QWi
     layout->addWidget(info_label_);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setMinimum(0);
-    layout->addWidget(slider_);
+    auto* amount_row = new QHBoxLayout;
+    amount_row->addWidget(slider_, 1);
+    spin_box_ = paired_spin_box(slider_);
+    amount_row->addWidget(spin_box_);
+    layout->addLayout(amount_row);
     sale_label_ = new QLabel(this);
     layout->addWidget(sale_label_);
     button_ = new QPushButton(qs(kSellOtherStockButton), this);
@@ -45,7 +54,10 @@ SellOtherStockDialog::SellOtherStockDialog(const SellOtherStockQuote& quote, QWi
     connect(company_combo_, &QComboBox::currentIndexChanged, this, &SellOtherStockDialog::update_info);
     connect(slider_, &QSlider::valueChanged, this, &SellOtherStockDialog::update_sell_details);
     connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+    for (QLabel* label : {info_label_, sale_label_}) label->setWordWrap(true);
     update_info(0);
+    // The width is settled once, so that the dialog does not jump while the slider moves.
+    setFixedWidth(std::max(kDialogWidth, sizeHint().width()));
 }
 
 const HoldingForSale* SellOtherStockDialog::current_holding() const {
@@ -65,6 +77,7 @@ void SellOtherStockDialog::update_info(int index) {
             static_cast<int>(std::clamp<std::int64_t>(holding.shares, 0, std::numeric_limits<int>::max())));
         slider_->setValue(0);
     }
+    sync_spin_box(spin_box_, slider_);
     update_sell_details(0);
 }
 

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 namespace mg::ui {
 
@@ -34,6 +35,7 @@ public:
     QComboBox* company_combo() const { return company_combo_; }
     QLabel* info_label() const { return info_label_; }
     QSlider* slider() const { return slider_; }
+    QSpinBox* spin_box() const { return spin_box_; }
     QLabel* sale_label() const { return sale_label_; }
     QPushButton* button() const { return button_; }
 
@@ -44,6 +46,7 @@ private:
     QComboBox* company_combo_ = nullptr;
     QLabel* info_label_ = nullptr;
     QSlider* slider_ = nullptr;
+    QSpinBox* spin_box_ = nullptr;
     QLabel* sale_label_ = nullptr;
     QPushButton* button_ = nullptr;
 };

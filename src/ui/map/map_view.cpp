@@ -234,16 +234,17 @@ void MapView::paint_tile(QPainter& painter, int index, const QRect& rect) {
     } else if (look.gold_border) {
         frame(painter, rect, 2, color_of("gold"));
     }
-    if (look.text.empty()) return;
+    const int text_px = tile_text_px(look.font_px, game_.scale);
+    if (look.text.empty() || text_px == 0) return;
 
-    const PreparedText& text = prepared_text(look.text, look.font_px);
+    const PreparedText& text = prepared_text(look.text, text_px);
     const double height = text.line_height * static_cast<double>(text.lines.size());
     const bool overflows = text.width > rect.width() || height > rect.height();
     if (overflows) {
         painter.save();
         painter.setClipRect(rect);
     }
-    painter.setFont(font_of(look.font_px));
+    painter.setFont(font_of(text_px));
     painter.setPen(color_of(look.text_color));
     const QRectF area(rect);
     double top = area.center().y() - height / 2;

@@ -37,6 +37,7 @@ public:
     QPushButton* skip_button() const { return skip_button_; }
     QPropertyAnimation* animation() const { return animation_; }
     QMediaPlayer* media_player() const { return player_; }
+    QAudioOutput* audio_output() const { return audio_; }
     const QUrl& music_source() const { return music_source_; }
 
 signals:

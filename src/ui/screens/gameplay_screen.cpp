@@ -1,8 +1,11 @@
 // GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
 #include "screens/gameplay_screen.hpp"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -11,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -40,9 +44,11 @@
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/issue_stock_dialog.hpp"
 #include "dialogs/loan_dialog.hpp"
+#include "dialogs/message_history_dialog.hpp"
 #include "dialogs/sell_other_stock_dialog.hpp"
 #include "dialogs/sell_stock_dialog.hpp"
 #include "dialogs/stock_buyback_dialog.hpp"
+#include "dialogs/year_end_report_dialog.hpp"
 #include "map/map_generation.hpp"
 #include "map/map_view.hpp"
 #include "market/sales_offices.hpp"
@@ -58,6 +64,9 @@ namespace {
 
 constexpr int kLeftPanelWidth = 300;
 constexpr int kRightPanelWidth = 270;
+
+/// The speed buttons and their month lengths in milliseconds.
+constexpr std::pair<const char*, int> kSpeeds[] = {{"x1 再生", 2000}, {"x2 再生", 1000}, {"x4 再生", 500}};
 
 const QString kUnavailable = QStringLiteral("この機能はまだ使えません。");
 
@@ -127,6 +136,7 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
 
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &GamePlayScreen::pass_month);
+    show_clock_state();
 
     update_ui();
 }
@@ -145,6 +155,9 @@ QWidget* GamePlayScreen::build_info_panel() {
     switch_row->addWidget(new QLabel(QStringLiteral("操作会社:")));
     company_switcher_ = new QComboBox;
     company_switcher_->setObjectName(QStringLiteral("company_switcher"));
+    // A long company name shortens in the box instead of widening the panel.
+    company_switcher_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    company_switcher_->setMinimumContentsLength(8);
     connect(company_switcher_, &QComboBox::currentIndexChanged, this, &GamePlayScreen::switch_company_by_index);
     switch_row->addWidget(company_switcher_, 1);
     layout->addLayout(switch_row);
@@ -158,6 +171,7 @@ QWidget* GamePlayScreen::build_info_panel() {
 
     progress_label_ = new QLabel(QStringLiteral("目標達成度: 0%"));
     progress_label_->setObjectName(QStringLiteral("progress_label"));
+    progress_label_->setWordWrap(true);
     progress_label_->setStyleSheet(QStringLiteral("font-weight: bold; margin-top: 10px;"));
     layout->addWidget(progress_label_);
 
@@ -179,6 +193,15 @@ QWidget* GamePlayScreen::build_info_panel() {
     }
     status_label_ = info_labels_["status_msg"];
     status_label_->setText(QStringLiteral("メッセージ: なし"));
+    // The status line keeps one message; a click on it (or the button) opens the history.
+    status_label_->setToolTip(QStringLiteral("クリックでメッセージ履歴を表示"));
+    status_label_->setCursor(Qt::PointingHandCursor);
+    status_label_->installEventFilter(this);
+    connect(add_button(layout, QStringLiteral("メッセージ履歴"), false), &QPushButton::clicked, this,
+            &GamePlayScreen::show_message_history);
+    report_button_ = add_button(layout, QStringLiteral("決算報告"), false);
+    report_button_->setEnabled(false);
+    connect(report_button_, &QPushButton::clicked, this, &GamePlayScreen::show_year_end_report);
 
     const std::pair<const char*, void (GamePlayScreen::*)()> finance_buttons[] = {
         {"株式発行", &GamePlayScreen::show_issue_stock_dialog},
@@ -257,13 +280,37 @@ QWidget* GamePlayScreen::build_control_panel() {
     layout->addStretch();
 
     layout->addWidget(new QLabel(QStringLiteral("--- ゲーム速度 ---")));
-    connect(add_button(layout, QStringLiteral("停止"), true), &QPushButton::clicked, this, &GamePlayScreen::stop_game);
-    connect(add_button(layout, QStringLiteral("再生"), true), &QPushButton::clicked, this, &GamePlayScreen::resume_game);
-    const std::pair<const char*, int> speeds[] = {{"x1 再生", 2000}, {"x2 再生", 1000}, {"x4 再生", 500}};
-    for (const auto& [label, interval] : speeds) {
+    // Two lit groups: paused or running, and the chosen speed (kept while paused).
+    auto* run_group = new QButtonGroup(this);
+    stop_button_ = add_button(layout, QStringLiteral("停止"), true);
+    play_button_ = add_button(layout, QStringLiteral("再生"), true);
+    for (QPushButton* button : {stop_button_, play_button_}) {
+        button->setCheckable(true);
+        run_group->addButton(button);
+    }
+    connect(stop_button_, &QPushButton::clicked, this, &GamePlayScreen::stop_game);
+    connect(play_button_, &QPushButton::clicked, this, &GamePlayScreen::resume_game);
+    auto* speed_group = new QButtonGroup(this);
+    for (const auto& [label, interval] : kSpeeds) {
         const int ms = interval;
-        connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
-                [this, ms] { change_speed(ms); });
+        QPushButton* button = add_button(layout, QString::fromUtf8(label), true);
+        button->setCheckable(true);
+        speed_group->addButton(button);
+        speed_buttons_.push_back(button);
+        connect(button, &QPushButton::clicked, this, [this, ms] { change_speed(ms); });
+    }
+    speed_area_ = layout;
+
+    // Space pauses and resumes, 1 / 2 / 3 pick x1 / x2 / x4, wherever the focus is on this screen.
+    const auto shortcut = [this](int key, auto slot) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(Qt::Key_Space, [this] { clock_running() ? stop_game() : resume_game(); });
+    for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
+        const int ms = kSpeeds[i].second;
+        shortcut(Qt::Key_1 + static_cast<int>(i), [this, ms] { change_speed(ms); });
     }
     return panel;
 }
@@ -355,13 +402,27 @@ QString GamePlayScreen::status_text() const { return status_label_->text(); }
 
 // --- the clock ---
 
-void GamePlayScreen::stop_game() { timer_.stop(); }
-
-void GamePlayScreen::resume_game() {
-    if (!timer_.isActive()) timer_.start();
+void GamePlayScreen::stop_game() {
+    timer_.stop();
+    show_clock_state();
 }
 
-void GamePlayScreen::change_speed(int interval_ms) { timer_.setInterval(interval_ms); }
+void GamePlayScreen::resume_game() {
+    if (!ended_ && !timer_.isActive()) timer_.start();
+    show_clock_state();
+}
+
+void GamePlayScreen::change_speed(int interval_ms) {
+    timer_.setInterval(interval_ms);
+    show_clock_state();
+}
+
+void GamePlayScreen::show_clock_state() {
+    if (!stop_button_) return;
+    (timer_.isActive() ? play_button_ : stop_button_)->setChecked(true);
+    for (std::size_t i = 0; i < speed_buttons_.size(); ++i)
+        if (kSpeeds[i].second == timer_.interval()) speed_buttons_[i]->setChecked(true);
+}
 
 void GamePlayScreen::pass_month() {
     if (!isVisible()) {
@@ -371,11 +432,68 @@ void GamePlayScreen::pass_month() {
     if (game_.turn_running) return;
     const MonthOutcome outcome = mg::pass_month(game_);
     events_->apply_pending();
-    if (outcome.kind == MonthOutcome::Kind::running) return;
+    if (outcome.year_closed) report_button_->setEnabled(game_.year_end_report.has_value());
+    if (outcome.kind == MonthOutcome::Kind::running) {
+        if (game_.data.game_month == 1) autosave();
+        if (outcome.year_closed && game_.year_end_report) {
+            if (report_dialog_) report_dialog_->set_report(*game_.year_end_report);
+            if (YearEndReportDialog::opens_automatically()) show_year_end_report();
+        }
+        return;
+    }
     stop_game();
+    ended_ = true;
+    close_open_dialogs();
     if (outcome.box) boxes_(*outcome.box);
     emit game_ended(outcome.kind == MonthOutcome::Kind::victory);
 }
+
+bool GamePlayScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == status_label_ && event->type() == QEvent::MouseButtonRelease) show_message_history();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GamePlayScreen::show_message_history() {
+    if (!history_dialog_) history_dialog_ = new MessageHistoryDialog(events_.get(), this);
+    history_dialog_->show();
+    history_dialog_->raise();
+    history_dialog_->activateWindow();
+}
+
+void GamePlayScreen::add_to_speed_area(QWidget* widget) { speed_area_->addWidget(widget); }
+
+MessageHistoryDialog* GamePlayScreen::message_history_dialog() const { return history_dialog_; }
+
+YearEndReportDialog* GamePlayScreen::year_end_report_dialog() const { return report_dialog_; }
+
+void GamePlayScreen::show_year_end_report() {
+    if (!game_.year_end_report) return;
+    if (!report_dialog_) {
+        report_dialog_ = new YearEndReportDialog(this);
+        report_dialog_->set_report(*game_.year_end_report);
+    }
+    report_dialog_->show();
+    report_dialog_->raise();
+}
+
+void GamePlayScreen::close_open_dialogs() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QWidget* top = window();
+    const auto belongs = [top](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == top) return true;
+        return false;
+    };
+    // Innermost first, so that each nested dialog's answer is "cancelled" before its owner's.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (auto* dialog = qobject_cast<QDialog*>(*it); dialog && dialog->isVisible() && belongs(dialog))
+            dialog->reject();
+}
+
+bool GamePlayScreen::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted && !ended_; }
+
+bool GamePlayScreen::ask(const MessageBox& box) { return boxes_(box) && !ended_; }
 
 // --- map modes and clicks ---
 
@@ -388,7 +506,8 @@ void GamePlayScreen::on_tile_clicked(int x, int y) {
     bool answer_yes = true;
     if (game_.modes.current_mode == "upgrade") {
         const UpgradeQuote quote = quote_upgrade(game_, x, y);
-        if (quote.question) answer_yes = boxes_(*quote.question);
+        if (quote.question) answer_yes = ask(*quote.question);
+        if (ended_) return;
     }
     finish_action(mg::on_tile_clicked(game_, x, y, answer_yes));
 }
@@ -429,7 +548,10 @@ void GamePlayScreen::finish_action(const ActionResult& result) {
 }
 
 void GamePlayScreen::show_boxes(const std::vector<MessageBox>& boxes) {
-    for (const MessageBox& box : boxes) boxes_(box);
+    for (const MessageBox& box : boxes) {
+        if (ended_) return;
+        boxes_(box);
+    }
 }
 
 // --- sales offices ---
@@ -440,8 +562,12 @@ void GamePlayScreen::create_sales_office() {
         show_boxes(quote.boxes);
         return;
     }
-    CreateSalesOfficeDialog dialog(quote, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    CreateSalesOfficeDialog dialog(quote, this, [this](const SalesOfficeInput& input) {
+        const std::optional<MessageBox> problem = sales_office_name_problem(game_, input.name);
+        if (problem) boxes_(*problem);
+        return !problem;
+    });
+    if (!run_dialog(dialog)) return;
     const SalesOfficeInput input = dialog.get_data();
     finish_action(mg::create_sales_office(game_, input.name, input.type, static_cast<double>(input.cash)));
 }
@@ -457,9 +583,10 @@ void GamePlayScreen::integrate_sales_office() {
     bool ok = false;
     const QString picked = QInputDialog::getItem(this, QStringLiteral("営業所統合"),
                                                  QStringLiteral("統合（閉鎖）する営業所を選択:"), items, 0, false, &ok);
-    if (!ok) return;
+    if (!ok || ended_) return;
     const std::string name = picked.toStdString();
-    const bool yes = boxes_(integrate_sales_office_question(game_, name));
+    const bool yes = ask(integrate_sales_office_question(game_, name));
+    if (ended_) return;
     finish_action(mg::integrate_sales_office(game_, name, yes));
 }
 
@@ -467,19 +594,19 @@ void GamePlayScreen::integrate_sales_office() {
 
 void GamePlayScreen::show_issue_stock_dialog() {
     IssueStockDialog dialog(quote_issue_stock(game_), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!run_dialog(dialog)) return;
     finish_action(issue_stock(game_, dialog.entered_text()));
 }
 
 void GamePlayScreen::show_sell_stock_dialog() {
-    SellStockDialog dialog(quote_sell_stock(game_));
-    if (dialog.exec() != QDialog::Accepted) return;
+    SellStockDialog dialog(quote_sell_stock(game_), this);
+    if (!run_dialog(dialog)) return;
     finish_action(sell_stock(game_, dialog.entered_text()));
 }
 
 void GamePlayScreen::show_stock_buyback_dialog() {
     StockBuybackDialog dialog(quote_stock_buyback(game_), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!run_dialog(dialog)) return;
     finish_action(buy_back_stock(game_, dialog.entered_text()));
 }
 
@@ -489,8 +616,8 @@ void GamePlayScreen::show_loan_dialog() {
         show_boxes(quote.boxes);
         return;
     }
-    LoanDialog dialog(quote);
-    if (dialog.exec() != QDialog::Accepted) return;
+    LoanDialog dialog(quote, this);
+    if (!run_dialog(dialog)) return;
     finish_action(take_loan(game_, dialog.entered_text()));
 }
 
@@ -500,19 +627,20 @@ void GamePlayScreen::show_repay_loan_dialog() {
         show_boxes(quote.boxes);
         return;
     }
-    const bool yes = boxes_(*quote.question);
+    const bool yes = ask(*quote.question);
+    if (ended_) return;
     finish_action(repay_loan(game_, quote, yes));
 }
 
 void GamePlayScreen::show_hostile_takeover_dialog() {
-    HostileTakeoverDialog dialog(game_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    HostileTakeoverDialog dialog(game_, this);
+    if (!run_dialog(dialog)) return;
     finish_action(execute_takeover(game_, dialog.selected_company(), dialog.num_to_buy()));
 }
 
 void GamePlayScreen::show_sell_other_stock_dialog() {
     SellOtherStockDialog dialog(quote_sell_other_stock(game_), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!run_dialog(dialog)) return;
     finish_action(sell_other_stock(game_, dialog.selected_company(), dialog.sell_count()));
 }
 
@@ -528,7 +656,7 @@ void GamePlayScreen::sell_subsidiary() {
     bool ok = false;
     const QString picked =
         QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
-    if (!ok || picked.isEmpty()) return;
+    if (!ok || ended_ || picked.isEmpty()) return;
     finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
 }
 
@@ -616,19 +744,41 @@ void GamePlayScreen::show_fund_transfer_dialog() {
 // --- title and save ---
 
 void GamePlayScreen::return_to_title() {
+    const bool was_running = clock_running();
     stop_game();
-    const bool yes = boxes_({BoxKind::question, "確認",
-                             "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
+    const bool yes = ask({BoxKind::question, "確認", "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
+    if (ended_) return;
     if (yes) {
         emit title_requested();
-    } else {
+    } else if (was_running) {
         resume_game();
     }
 }
 
+std::filesystem::path GamePlayScreen::save_path() const {
+    return save_dir_.isEmpty() ? save_file_path() : get_save_path(to_path(save_dir_));
+}
+
+void GamePlayScreen::autosave() {
+    const SaveResult result = autosave_game(game_.data, game_.map, save_path());
+    if (result.ok) {
+        game_.events().status("オートセーブしました。");
+    } else {
+        if (!result.detail.empty()) qWarning().noquote() << qs(result.detail);
+        game_.events().status("オートセーブに失敗しました。" + result.message);
+    }
+}
+
+bool GamePlayScreen::save_quietly() {
+    const SaveResult result = save_game(game_.data, game_.map, save_path());
+    if (result.ok) return true;
+    if (!result.detail.empty()) qWarning().noquote() << qs(result.detail);
+    boxes_({BoxKind::warning, "セーブ失敗", result.message});
+    return false;
+}
+
 void GamePlayScreen::perform_save() {
-    const std::filesystem::path file = save_dir_.isEmpty() ? save_file_path() : get_save_path(to_path(save_dir_));
-    const SaveResult result = save_game(game_.data, game_.map, file);
+    const SaveResult result = save_game(game_.data, game_.map, save_path());
     if (result.ok) {
         game_.events().status(result.message);
         boxes_({BoxKind::information, "セーブ", result.message});

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "game.hpp"
 
 class QComboBox;
+class QDialog;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -26,7 +29,9 @@ class QVBoxLayout;
 namespace mg::ui {
 
 class MapView;
+class MessageHistoryDialog;
 class QtGameEvents;
+class YearEndReportDialog;
 
 /// Shows a message box and returns whether the answer was Yes (for questions); the window
 /// uses QMessageBox, tests put a recorder in its place.
@@ -51,6 +56,8 @@ public:
     void resume_game();
     void change_speed(int interval_ms);
     bool clock_running() const { return timer_.isActive(); }
+    /// True once the game was won or lost on this screen.
+    bool game_over() const { return ended_; }
     int clock_interval() const { return timer_.interval(); }
 
     /// One month of the game with the screen's reactions (boxes, the end of the game).
@@ -66,6 +73,22 @@ public:
     /// Where "セーブ" writes savegame.json; empty restores the default (MG_SAVE_DIR, else the
     /// executable's folder).
     void set_save_dir(const QString& dir) { save_dir_ = dir; }
+    /// The save file "セーブ" writes; the January autosave lies beside it.
+    std::filesystem::path save_path() const;
+    /// Saves without the success box (closing the window); a failure is shown, and false returned.
+    bool save_quietly();
+    /// The January autosave; a failure is reported on the status line and the game goes on.
+    void autosave();
+
+    /// Adds a widget under the speed buttons (the sound controls).
+    void add_to_speed_area(QWidget* widget);
+
+    /// The message history beside the game (the status line's earlier messages).
+    void show_message_history();
+    /// The last December's report beside the game; nothing before the first December.
+    void show_year_end_report();
+    MessageHistoryDialog* message_history_dialog() const;
+    YearEndReportDialog* year_end_report_dialog() const;
 
     /// The status line's current text.
     QString status_text() const;
@@ -83,6 +106,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* build_info_panel();
@@ -118,6 +142,14 @@ private:
     /// Brings tiles and panel up to date, then shows the boxes of an action in order.
     void finish_action(const ActionResult& result);
     void show_boxes(const std::vector<MessageBox>& boxes);
+    /// Lights the clock buttons: paused or running, and the chosen speed.
+    void show_clock_state();
+    /// At the end of the game: every dialog and box of this window closes as if cancelled.
+    void close_open_dialogs();
+    /// Runs a modal dialog; true when it was accepted and the game goes on.
+    bool run_dialog(QDialog& dialog);
+    /// Shows a box; true when a question was answered Yes and the game goes on.
+    bool ask(const MessageBox& box);
 
     Game& game_;
     BoxPresenter boxes_;
@@ -134,6 +166,14 @@ private:
     QPushButton* rename_btn_ = nullptr;
     QPushButton* delete_btn_ = nullptr;
     QString save_dir_;
+    QPushButton* report_button_ = nullptr;
+    QPointer<MessageHistoryDialog> history_dialog_;
+    QPointer<YearEndReportDialog> report_dialog_;
+    QVBoxLayout* speed_area_ = nullptr;
+    QPushButton* stop_button_ = nullptr;
+    QPushButton* play_button_ = nullptr;
+    std::vector<QPushButton*> speed_buttons_;  // x1, x2, x4
+    bool ended_ = false;  // the game was won or lost: no further action, the clock stays stopped
 };
 
 }  // namespace mg::ui
