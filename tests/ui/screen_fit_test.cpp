@@ -102,6 +102,9 @@ private slots:
         app.resize(size);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
+        // No screen asks for more room than the screen has (a maximised window stays on it).
+        QVERIFY(app.minimumSizeHint().height() <= size.height());
+        QCOMPARE(app.size(), size);
         app.title_screen()->mode_combo->setCurrentIndex(mode);
         app.title_screen()->name_input->setText(QStringLiteral("マロウゲート総合開発ホールディングス株式会社"));
         app.title_screen()->start_button->click();

@@ -4,6 +4,7 @@
 #include "state/tile_fields.hpp"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "state/atomic_file.hpp"
@@ -82,7 +83,7 @@ SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::pat
     if (fs::exists(current, ec)) {
         // The last autosave becomes the previous one in one step; when that fails both stay as they were.
         fs::path staged = previous;
-        staged += ".tmp-" + std::to_string(::getpid());
+        staged += ".tmp";
         fs::remove(staged, ec);
         ec.clear();
         fs::create_hard_link(current, staged, ec);
@@ -94,7 +95,7 @@ SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::pat
         if (ec) {
             std::error_code ignored;
             fs::remove(staged, ignored);
-            return save_failure("前回のオートセーブを残せません: " + errno_text(ec.value()), previous);
+            return save_failure("前回のオートセーブを残せません (" + ec.message() + ")", previous);
         }
     }
     return save_game(data, map, current);

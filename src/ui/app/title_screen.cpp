@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -86,8 +87,12 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
     }
     setStyleSheet(styleSheet() + QString::fromUtf8(kTitleStyle));
 
-    auto* layout = new QVBoxLayout(this);
+    // The content scrolls on a low screen instead of making the whole window taller than it.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("titleContent"));
+    auto* layout = new QVBoxLayout(content);
     layout->setAlignment(Qt::AlignCenter);
+    content_layout_ = layout;
 
     logo_label = new QLabel(this);
     logo_label->setObjectName(QStringLiteral("titleLabel"));
@@ -138,14 +143,24 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
     credits_button = new QPushButton(QStringLiteral("スタッフロール"), this);
     for (QPushButton* button : {start_button, load_button, autosave_button, help_button, credits_button})
         layout->addWidget(button, 0, Qt::AlignHCenter);
+
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea, #titleContent { background: transparent; }"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
 }
 
 void TitleScreen::add_sound_controls(QWidget* controls) {
-    controls->setParent(this);
     controls->setObjectName(QStringLiteral("soundControls"));
     controls->setFixedWidth(kInputWidth);
-    layout()->addWidget(controls);
-    static_cast<QVBoxLayout*>(layout())->setAlignment(controls, Qt::AlignHCenter);
+    content_layout_->addWidget(controls, 0, Qt::AlignHCenter);
 }
 
 bool TitleScreen::apply_background() {
