@@ -353,6 +353,17 @@ void GamePlayScreenTest::escape_leaves_the_mode() {
     QTest::keyClick(f.screen.get(), Qt::Key_X);
     QTest::keyClick(f.screen.get(), Qt::Key_X);
     QCOMPARE(f.game->scale, 0.9);
+
+    // They still zoom with the company switcher focused, which would otherwise take the letter.
+    f.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+    auto* switcher = f.screen->findChild<QComboBox*>("company_switcher");
+    QVERIFY(switcher);
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Z);
+    QCOMPARE(f.game->scale, 1.0);
+    QTest::keyClick(switcher, Qt::Key_X);
+    QCOMPARE(f.game->scale, 0.9);
 }
 
 void GamePlayScreenTest::unavailable_buttons_report_on_the_status_line() {

@@ -312,6 +312,10 @@ QWidget* GamePlayScreen::build_control_panel() {
         const int ms = kSpeeds[i].second;
         shortcut(Qt::Key_1 + static_cast<int>(i), [this, ms] { change_speed(ms); });
     }
+    // Z / X zoom the map from anywhere on the screen too (the switcher would otherwise take the
+    // letter); a text field keeps its letters, as it claims them before any shortcut.
+    shortcut(Qt::Key_Z, [this] { map_view_->zoom_in(); });
+    shortcut(Qt::Key_X, [this] { map_view_->zoom_out(); });
     return panel;
 }
 
