@@ -17,6 +17,7 @@
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
 #include "actions/research.hpp"
+#include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
@@ -67,21 +68,11 @@ struct ScriptError {
     std::string text;
 };
 
-/// What lasts from one action line to the next, as the gameplay screen keeps it.
-struct Session {
-    /// Each brand button's own selection record; its outlet count is not reset by a new click.
-    std::unordered_map<std::string, BuildSelection> brand_buttons;
-    /// The brand button whose record the current build mode counts on (empty: none, as after a
-    /// catalogue button or a brand's own entry right after its creation).
-    std::string active_brand_button;
-};
-
 /// What one action line gives the runner to work with.
 struct Context {
     Game& game;
     SimEvents& events;
     const Json& line;
-    Session& session;
 };
 
 const Json& member(const Context& c, const char* name) {
@@ -400,17 +391,12 @@ int coordinate_member(const Context& c, const char* name) {
 void click_tile(const Context& c, int x, int y) {
     Game& game = c.game;
     const bool yes = answer_member(c);
-    if (game.modes.current_mode == "upgrade") {
+    if (game.modes.current_mode == MapMode::upgrade) {
         const UpgradeQuote quote = quote_upgrade(game, x, y);
         if (quote.question)
             c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
     }
-    const bool counts_for_button = game.modes.current_mode == "build" && game.modes.selected_building_info &&
-                                   game.modes.selected_building_info->is_brand &&
-                                   game.modes.selected_building_info->name == c.session.active_brand_button;
-    const ActionResult result = on_tile_clicked(game, x, y, yes);
-    if (counts_for_button && result.changed) c.session.brand_buttons[c.session.active_brand_button].built_count += 1;
-    show_boxes(c.events, result.boxes);
+    show_boxes(c.events, on_tile_clicked(game, x, y, yes).boxes);
 }
 
 RunOutcome do_click(const Context& c) {
@@ -433,9 +419,8 @@ RunOutcome do_key(const Context& c) {
 }
 
 RunOutcome do_mode(const Context& c) {
-    const std::string mode = text_member(c, "mode");
-    if (mode != "transfer" && mode != "acquire" && mode != "rename" && mode != "delete" && mode != "expand" &&
-        mode != "upgrade")
+    MapMode mode = MapMode::none;
+    if (!parse_map_mode(text_member(c, "mode"), mode) || mode == MapMode::build || mode == MapMode::build_landmark)
         throw ScriptError{"\"mode\" は transfer, acquire, rename, delete, expand, upgrade のいずれかです。"};
     set_mode(c.game, mode);
     return RunOutcome::finished;
@@ -448,16 +433,7 @@ RunOutcome do_build(const Context& c) {
     const int x = has_x ? coordinate_member(c, "x") : 0;
     const int y = has_y ? coordinate_member(c, "y") : 0;
     if (has_x) answer_member(c);
-    if (std::optional<BuildSelection> row = catalogue_selection(c.game, name)) {
-        c.session.active_brand_button.clear();
-        set_mode(c.game, "build", std::move(row));
-    } else if (std::optional<BuildSelection> brand = brand_selection(c.game, name)) {
-        const BuildSelection& button = c.session.brand_buttons.try_emplace(name, *brand).first->second;
-        c.session.active_brand_button = name;
-        set_mode(c.game, "build", button);
-    } else {
-        throw ScriptError{"「" + name + "」の建設ボタンはありません。"};
-    }
+    if (!press_build_button(c.game, name)) throw ScriptError{"「" + name + "」の建設ボタンはありません。"};
     if (has_x) click_tile(c, x, y);
     return RunOutcome::finished;
 }
@@ -466,7 +442,7 @@ RunOutcome do_upgrade(const Context& c) {
     const int x = coordinate_member(c, "x");
     const int y = coordinate_member(c, "y");
     answer_member(c);
-    if (c.game.modes.current_mode != "upgrade") set_mode(c.game, "upgrade");
+    if (c.game.modes.current_mode != MapMode::upgrade) set_mode(c.game, MapMode::upgrade);
     click_tile(c, x, y);
     return RunOutcome::finished;
 }
@@ -500,7 +476,7 @@ RunOutcome do_build_landmark(const Context& c) {
 
 /// Enters a selection mode (unless it is on) and clicks the listed tiles; true when Return would
 /// now carry the selection out (its list is not empty).
-bool select_tiles(const Context& c, const char* mode, const TileCoords& (*list)(const MapModeState&)) {
+bool select_tiles(const Context& c, MapMode mode, const TileCoords& (*list)(const MapModeState&)) {
     if (c.game.modes.current_mode != mode) set_mode(c.game, mode);
     const Json& tiles = member(c, "tiles");
     if (!tiles.is_array()) throw ScriptError{"\"tiles\" は [[x, y], …] で指定してください。"};
@@ -528,7 +504,7 @@ std::string picked_subsidiary(const Context& c) {
 }
 
 RunOutcome do_transfer(const Context& c) {
-    if (!select_tiles(c, "transfer", transfer_list)) return RunOutcome::finished;
+    if (!select_tiles(c, MapMode::transfer, transfer_list)) return RunOutcome::finished;
     if (transfer_candidates(c.game.data).empty()) {
         execute_transfer(c.game, std::nullopt);
         return RunOutcome::finished;
@@ -559,7 +535,7 @@ RunOutcome do_bulk_transfer(const Context& c) {
 }
 
 RunOutcome do_acquire(const Context& c) {
-    if (!select_tiles(c, "acquire", acquisition_list)) return RunOutcome::finished;
+    if (!select_tiles(c, MapMode::acquire, acquisition_list)) return RunOutcome::finished;
     const AcquisitionQuote quote = quote_acquisition(c.game);
     std::optional<std::string> to;
     if (quote.affordable) {
@@ -572,13 +548,13 @@ RunOutcome do_acquire(const Context& c) {
 }
 
 RunOutcome do_rename_buildings(const Context& c) {
-    if (!select_tiles(c, "rename", rename_list)) return RunOutcome::finished;
+    if (!select_tiles(c, MapMode::rename, rename_list)) return RunOutcome::finished;
     show_boxes(c.events, execute_bulk_rename(c.game, text_member(c, "name")).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_delete_buildings(const Context& c) {
-    if (!select_tiles(c, "delete", transfer_list)) return RunOutcome::finished;
+    if (!select_tiles(c, MapMode::remove, transfer_list)) return RunOutcome::finished;
     const bool yes = answer_member(c);
     const MessageBox question = delete_question(c.game);
     c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
@@ -588,14 +564,9 @@ RunOutcome do_delete_buildings(const Context& c) {
 
 RunOutcome do_save(const Context& c) {
     const std::string file = text_member(c, "file");
-    const SaveResult saved = save_game(c.game.data, c.game.map, file);
-    if (saved.ok) {
-        c.game.events().status(saved.message);
-        c.events.box(box_kind_name(BoxKind::information), "セーブ", saved.message);
-    } else {
-        std::cerr << saved.detail << '\n';
-        c.events.box(box_kind_name(BoxKind::warning), "セーブ失敗", saved.message);
-    }
+    const SaveReport saved = save_and_report(c.game, file);
+    if (!saved.ok) std::cerr << saved.console_detail << '\n';
+    show_boxes(c.events, saved.result.boxes);
     return RunOutcome::finished;
 }
 
@@ -663,7 +634,6 @@ RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n) {
 RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
     std::string line;
     std::size_t number = 0;
-    Session session;
     while (std::getline(script, line)) {
         ++number;
         if (blank_or_comment(line)) continue;
@@ -688,7 +658,7 @@ RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
             return RunOutcome::failed;
         }
         try {
-            const RunOutcome outcome = handler->second(Context{game, events, action, session});
+            const RunOutcome outcome = handler->second(Context{game, events, action});
             if (outcome != RunOutcome::finished) return outcome;
         } catch (const ScriptError& e) {
             emit_error(name + ": " + e.text, number);

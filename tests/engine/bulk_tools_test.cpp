@@ -38,7 +38,7 @@ struct Fixture {
         test::stand_buildings(game);
         game.set_events(&events);
     }
-    void select(std::string_view mode, const std::vector<std::pair<int, int>>& tiles) {
+    void select(MapMode mode, const std::vector<std::pair<int, int>>& tiles) {
         set_mode(game, mode);
         for (auto [x, y] : tiles) on_tile_clicked(game, x, y);
         events.statuses.clear();
@@ -53,7 +53,7 @@ struct Fixture {
 TEST(Transfer, MovesTheSelectionToAnActiveDirectSubsidiary) {
     Fixture f;
     EXPECT_EQ(transfer_candidates(f.game.data), std::vector<std::string>{"子会社A"});
-    f.select("transfer", {{0, 0}, {2, 0}, {3, 0}});  // the rival's tile is not selectable
+    f.select(MapMode::transfer, {{0, 0}, {2, 0}, {3, 0}});  // the rival's tile is not selectable
     EXPECT_EQ(f.game.modes.selected_tiles_for_transfer.size(), 2u);
 
     EXPECT_TRUE(execute_transfer(f.game, "子会社A").changed);
@@ -63,21 +63,21 @@ TEST(Transfer, MovesTheSelectionToAnActiveDirectSubsidiary) {
     EXPECT_EQ(f.game.map.at(2, 0)->owner, "子会社A");
     EXPECT_EQ(f.at(1, 0).owner, kMain);
     EXPECT_FALSE(f.game.map.at(0, 0)->is_selected_for_transfer);
-    EXPECT_EQ(f.game.modes.current_mode, "");
+    EXPECT_EQ(f.game.modes.current_mode, MapMode::none);
     EXPECT_EQ(f.events.statuses.back(), "2件を子会社「子会社A」に譲渡しました。");
 }
 
 TEST(Transfer, WithoutSubsidiaryOrAfterACompanySwitchNothingMoves) {
     Fixture f;
     f.game.data.sub_companies_data.find("子会社A")->status = "bankrupt";
-    f.select("transfer", {{0, 0}});
+    f.select(MapMode::transfer, {{0, 0}});
     execute_transfer(f.game, "子会社A");
     EXPECT_EQ(f.at(0, 0).owner, kMain);
     EXPECT_EQ(f.events.statuses.back(), "譲渡可能な子会社（直系）がありません。");
 
     // A selection made by the main company is not carried out for another one.
     Fixture g;
-    g.select("delete", {{0, 0}, {1, 0}});
+    g.select(MapMode::remove, {{0, 0}, {1, 0}});
     g.game.data.switch_player_company("第二の会社");
     execute_bulk_delete(g.game, true);
     EXPECT_EQ(g.game.data.owned_buildings.size(), 5u);
@@ -102,7 +102,7 @@ TEST(BulkTransfer, DialogListsCategoriesThenNamesAndMatchesAnyCriterion) {
 
 TEST(Acquisition, ARenamedBuildingIsPricedAndPaidByItsKind) {
     Fixture f;
-    f.select("acquire", {{3, 0}, {0, 0}, {4, 0}});  // own and group tiles are refused
+    f.select(MapMode::acquire, {{3, 0}, {0, 0}, {4, 0}});  // own and group tiles are refused
     ASSERT_EQ(f.game.modes.selected_tiles_for_acquisition, (TileCoords{{3, 0}}));
     const AcquisitionQuote quote = quote_acquisition(f.game);
     EXPECT_DOUBLE_EQ(quote.total, 225000);  // 1.5 × 150,000 for a コンビニ shown as 角の店
@@ -120,19 +120,19 @@ TEST(Acquisition, ARenamedBuildingIsPricedAndPaidByItsKind) {
 TEST(Acquisition, CashShortKeepsTheModeAndTheSelection) {
     Fixture f;
     f.game.data.cash = 224999;
-    f.select("acquire", {{3, 0}});
+    f.select(MapMode::acquire, {{3, 0}});
     const AcquisitionQuote quote = quote_acquisition(f.game);
     EXPECT_FALSE(quote.affordable);
     execute_bulk_acquisition(f.game, quote, "子会社A");
     EXPECT_EQ(f.events.statuses.back(), "現金が不足しています。必要総額: ¥225,000");
-    EXPECT_EQ(f.game.modes.current_mode, "acquire");
+    EXPECT_EQ(f.game.modes.current_mode, MapMode::acquire);
     EXPECT_EQ(f.game.modes.selected_tiles_for_acquisition.size(), 1u);
     EXPECT_EQ(f.at(3, 0).owner, "ライバル");
 }
 
 TEST(Rename, ChangesOnlyTheShownNameAndBlankCancels) {
     Fixture f;
-    f.select("rename", {{0, 0}, {1, 0}});
+    f.select(MapMode::rename, {{0, 0}, {1, 0}});
     EXPECT_EQ(rename_prompt(f.game).title, "建物名一括変更 (2件)");
     EXPECT_EQ(rename_prompt(f.game).prefill, "スーパー");
     execute_bulk_rename(f.game, "\u3000駅前 ");
@@ -142,16 +142,16 @@ TEST(Rename, ChangesOnlyTheShownNameAndBlankCancels) {
     EXPECT_EQ(f.game.map.at(1, 0)->building_name, "駅前");
     EXPECT_EQ(f.events.statuses.back(), "2件の建物名を「駅前」に変更しました。");
 
-    f.select("rename", {{0, 0}});
+    f.select(MapMode::rename, {{0, 0}});
     execute_bulk_rename(f.game, "  ");
     EXPECT_EQ(f.at(0, 0).name, "駅前");
     EXPECT_EQ(f.events.statuses.back(), "名前の変更をキャンセルしました。");
-    EXPECT_EQ(f.game.modes.current_mode, "");
+    EXPECT_EQ(f.game.modes.current_mode, MapMode::none);
 }
 
 TEST(Delete, RefundsHalfTheAssetValueAndFreesTheTiles) {
     Fixture f;
-    f.select("delete", {{0, 0}, {1, 0}});
+    f.select(MapMode::remove, {{0, 0}, {1, 0}});
     EXPECT_EQ(delete_question(f.game).text, "2件の建物を削除しますか？\n（資産価値の50%が戻ります）");
     execute_bulk_delete(f.game, true);
     // スーパー 800,000 × 1 / 2 + 小工場 500,000 × 2 / 2
@@ -161,10 +161,10 @@ TEST(Delete, RefundsHalfTheAssetValueAndFreesTheTiles) {
     EXPECT_EQ(f.game.map.at(1, 0)->level, 1);
     EXPECT_EQ(f.events.statuses.back(), "2件の建物を削除し、¥900,000が戻りました。");
 
-    f.select("delete", {{2, 0}});
+    f.select(MapMode::remove, {{2, 0}});
     execute_bulk_delete(f.game, false);
     EXPECT_EQ(f.game.data.owned_buildings.size(), 3u);
-    EXPECT_EQ(f.game.modes.current_mode, "");
+    EXPECT_EQ(f.game.modes.current_mode, MapMode::none);
 }
 
 }  // namespace

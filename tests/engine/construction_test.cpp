@@ -63,7 +63,7 @@ protected:
         game.set_events(&events);
     }
     void build(std::string_view name, int x, int y) {
-        set_mode(game, "build", catalogue_selection(game, name));
+        set_mode(game, MapMode::build, catalogue_selection(game, name));
         events = RecordingEvents{};
         on_tile_clicked(game, x, y);
     }
@@ -103,7 +103,7 @@ TEST_F(Construction, AnApartmentOnEmptyLandIsPaidRecordedAndDrawn) {
     EXPECT_EQ(get_tooltip(t).rfind("建物: ", 0), 0u);
     EXPECT_TRUE(events.statuses.empty());  // the mode's entry text stays
     EXPECT_EQ(events.trace, (std::vector<std::string>{"tile", "panel"}));
-    EXPECT_EQ(game.modes.current_mode, "build");
+    EXPECT_EQ(game.modes.current_mode, MapMode::build);
 }
 
 TEST_F(Construction, TheRecordCarriesStockForShopsAndResidentsForHousesOnly) {
@@ -156,7 +156,7 @@ TEST_F(Construction, ThePriceIsTenfoldOnResidentsLandAndExactCashIsEnough) {
             EXPECT_TRUE(game.data.owned_buildings.empty());
             EXPECT_EQ(events.statuses, std::vector<std::string>{c.refusal});
         }
-        EXPECT_EQ(game.modes.current_mode, "build");
+        EXPECT_EQ(game.modes.current_mode, MapMode::build);
     }
 }
 
@@ -233,13 +233,13 @@ TEST_F(Construction, ABrandButtonAllowsFiveOutletsThenEndsAfterEachOne) {
     game.data.restaurant_brands.set("ジェミニバーガー", BrandRecord{50000, "commercial"});
     BuildSelection button = *brand_selection(game, "ジェミニバーガー");
 
-    set_mode(game, "build", button);
+    set_mode(game, MapMode::build, button);
     for (int x = 0; x < 5; ++x) {
-        EXPECT_EQ(game.modes.current_mode, "build");
+        EXPECT_EQ(game.modes.current_mode, MapMode::build);
         events = RecordingEvents{};
         on_tile_clicked(game, x, 20);
     }
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
     EXPECT_EQ(game.data.cash, 10000000 - 5 * 50000);
     EXPECT_EQ(game.data.owned_buildings.back().keys.order(),
@@ -247,15 +247,45 @@ TEST_F(Construction, ABrandButtonAllowsFiveOutletsThenEndsAfterEachOne) {
 
     // The button's record has reached five: the next visit ends after one outlet.
     button.built_count = 5;
-    set_mode(game, "build", button);
+    set_mode(game, MapMode::build, button);
     on_tile_clicked(game, 5, 20);
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
 
     // A refused click does not count.
     button.built_count = 4;
-    set_mode(game, "build", button);
+    set_mode(game, MapMode::build, button);
     on_tile_clicked(game, 5, 20);
     EXPECT_EQ(game.modes.selected_building_info->built_count, 4);
+}
+
+TEST_F(Construction, ABrandButtonsRecordCountsItsOutletsAcrossClicks) {
+    StateBuilder b(kMain, 10000000);
+    start(b);
+    game.data.restaurant_brands.set("ジェミニバーガー", BrandRecord{50000, "commercial"});
+    const auto outlets = [&] { return game.modes.brand_buttons.at("ジェミニバーガー").built_count; };
+
+    ASSERT_TRUE(press_build_button(game, "ジェミニバーガー"));
+    for (int x = 0; x < 5; ++x) on_tile_clicked(game, x, 20);
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
+    EXPECT_EQ(outlets(), 5);
+
+    // Pressed again, the button starts from its own count: one outlet, then the mode ends.
+    ASSERT_TRUE(press_build_button(game, "ジェミニバーガー"));
+    on_tile_clicked(game, 5, 20);
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
+    EXPECT_EQ(outlets(), 6);
+
+    // A refused click counts nothing; after a catalogue button nothing counts on the brand.
+    ASSERT_TRUE(press_build_button(game, "ジェミニバーガー"));
+    on_tile_clicked(game, 5, 20);
+    EXPECT_EQ(outlets(), 6);
+    ASSERT_TRUE(press_build_button(game, "コンビニ"));
+    on_tile_clicked(game, 6, 20);
+    EXPECT_EQ(game.data.owned_buildings.back().name, "コンビニ");
+    EXPECT_EQ(outlets(), 6);
+
+    EXPECT_FALSE(press_build_button(game, "存在しないボタン"));
+    EXPECT_EQ(game.modes.selected_building_info->name, "コンビニ");
 }
 
 // ---- Upgrading
@@ -269,7 +299,7 @@ protected:
         start(b);
     }
     UpgradeQuote click(int x, int y, bool yes) {
-        set_mode(game, "upgrade");
+        set_mode(game, MapMode::upgrade);
         const UpgradeQuote q = quote_upgrade(game, x, y);
         events = RecordingEvents{};
         on_tile_clicked(game, x, y, yes);
@@ -287,7 +317,7 @@ TEST_F(Upgrade, YesPaysRaisesTileAndRecordAndLeavesTheMode) {
     EXPECT_EQ(stored_cash(), 9500000);
     EXPECT_EQ(tile(0, 0).level, 2);
     EXPECT_EQ(game.data.owned_buildings[0].level, 2);
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "「アパート」をレベル2にアップグレードしました。"}));
     EXPECT_EQ(events.trace, (std::vector<std::string>{"tile", "panel", "status", "status"}));
 }
@@ -321,7 +351,7 @@ TEST_F(Upgrade, NoAndShortCashLeaveTheModeAndChangeNothing) {
     start_with(10000000);
     click(0, 0, false);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(game.data.cash, 10000000);
     EXPECT_EQ(tile(0, 0).level, 1);
 
@@ -330,7 +360,7 @@ TEST_F(Upgrade, NoAndShortCashLeaveTheModeAndChangeNothing) {
     EXPECT_FALSE(q.affordable);
     EXPECT_FALSE(q.question);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "現金が不足しています。必要額: ¥500,000"}));
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(game.data.cash, 499999);
     EXPECT_EQ(game.data.owned_buildings[0].level, 1);
 }
@@ -343,7 +373,7 @@ TEST_F(Upgrade, OtherTilesAreRefusedAndTheModeStays) {
         EXPECT_EQ(q.refusal, "自社物件のみアップグレード可能です。");
         EXPECT_FALSE(q.question);
         EXPECT_EQ(events.statuses, std::vector<std::string>{"自社物件のみアップグレード可能です。"});
-        EXPECT_EQ(game.modes.current_mode, "upgrade");
+        EXPECT_EQ(game.modes.current_mode, MapMode::upgrade);
         on_key(game, GameKey::escape);
     }
     EXPECT_EQ(game.data.cash, 10000000);

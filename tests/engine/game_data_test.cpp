@@ -179,3 +179,21 @@ TEST(GameDataTest, SwitchingIgnoresNamesThatAreNotDirectlyRun) {
 
 }  // namespace
 }  // namespace mg
+
+namespace mg {
+namespace {
+
+TEST(BuildingCategoryWords, EachCategoryHasOneWordThatReadsBack) {
+    for (const auto& [category, word] : kBuildingCategoryNames) {
+        EXPECT_EQ(building_category_of(word), category) << word;
+        EXPECT_EQ(building_category_name(category), word);
+    }
+    // Words of no category (a hand-edited save may hold one) read as none and keep their text.
+    BuildingRecord odd;
+    odd.type = "Commercial";
+    EXPECT_EQ(odd.category(), std::nullopt);
+    EXPECT_EQ(building_category_of(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace mg

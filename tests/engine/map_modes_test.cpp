@@ -72,27 +72,27 @@ protected:
 
 TEST_F(MapModes, EnteringAModeLeavesTheOldOneFirstThenWritesItsEntryText) {
     struct Case {
-        std::string mode;
+        MapMode mode;
         std::optional<BuildSelection> info;
         std::vector<std::string> statuses;
     };
     BuildSelection landmark;
     landmark.name = "国際空港";
     const std::vector<Case> cases = {
-        {"build", catalogue_selection(game, "アパート"), {"メッセージ: なし", "建設モード: アパート を選択中。(ESCでキャンセル)"}},
-        {"build_landmark", landmark,
+        {MapMode::build, catalogue_selection(game, "アパート"), {"メッセージ: なし", "建設モード: アパート を選択中。(ESCでキャンセル)"}},
+        {MapMode::build_landmark, landmark,
          {"メッセージ: なし", "国際空港 (4x4) の建設場所を選択... (ESCでキャンセル)",
           "ランドマーク建設モード: 国際空港 を建設する場所を選んでください。"}},
-        {"transfer", std::nullopt, {"メッセージ: なし", "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)"}},
-        {"acquire", std::nullopt, {"メッセージ: なし", "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)"}},
-        {"rename", std::nullopt, {"メッセージ: なし", "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)"}},
-        {"delete", std::nullopt, {"メッセージ: なし", "建物削除モード: 削除する建物を選択。(ESCでキャンセル)"}},
-        {"expand", std::nullopt, {"メッセージ: なし", "増築モード: 建物をクリック。(ESCでキャンセル)"}},
-        {"upgrade", std::nullopt, {"メッセージ: なし", "アップグレードモード: 建物をクリック。(ESCでキャンセル)"}},
+        {MapMode::transfer, std::nullopt, {"メッセージ: なし", "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)"}},
+        {MapMode::acquire, std::nullopt, {"メッセージ: なし", "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)"}},
+        {MapMode::rename, std::nullopt, {"メッセージ: なし", "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)"}},
+        {MapMode::remove, std::nullopt, {"メッセージ: なし", "建物削除モード: 削除する建物を選択。(ESCでキャンセル)"}},
+        {MapMode::expand, std::nullopt, {"メッセージ: なし", "増築モード: 建物をクリック。(ESCでキャンセル)"}},
+        {MapMode::upgrade, std::nullopt, {"メッセージ: なし", "アップグレードモード: 建物をクリック。(ESCでキャンセル)"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        set_mode(game, c.mode == "upgrade" ? "expand" : "upgrade");  // every entry starts from another mode
+        SCOPED_TRACE(std::string(map_mode_name(c.mode)));
+        set_mode(game, c.mode == MapMode::upgrade ? MapMode::expand : MapMode::upgrade);  // every entry starts from another mode
         clear_events();
         set_mode(game, c.mode, c.info);
         EXPECT_EQ(events.statuses, c.statuses);
@@ -102,23 +102,40 @@ TEST_F(MapModes, EnteringAModeLeavesTheOldOneFirstThenWritesItsEntryText) {
 }
 
 TEST_F(MapModes, TheSameButtonAgainLeavesItsModeButBuildIsEnteredAgain) {
-    for (const char* mode : {"transfer", "acquire", "rename", "delete", "expand", "upgrade"}) {
-        SCOPED_TRACE(mode);
+    for (MapMode mode : {MapMode::transfer, MapMode::acquire, MapMode::rename, MapMode::remove, MapMode::expand,
+                         MapMode::upgrade}) {
+        SCOPED_TRACE(std::string(map_mode_name(mode)));
         set_mode(game, mode);
         clear_events();
         set_mode(game, mode);
         EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
-        EXPECT_EQ(game.modes.current_mode, "");
+        EXPECT_EQ(game.modes.current_mode, MapMode::none);
     }
 
-    set_mode(game, "build", catalogue_selection(game, "アパート"));
-    set_mode(game, "build", catalogue_selection(game, "コンビニ"));
+    set_mode(game, MapMode::build, catalogue_selection(game, "アパート"));
+    set_mode(game, MapMode::build, catalogue_selection(game, "コンビニ"));
     EXPECT_EQ(game.modes.selected_building_info->name, "コンビニ");
     clear_events();
-    set_mode(game, "build", catalogue_selection(game, "コンビニ"));
-    EXPECT_EQ(game.modes.current_mode, "build");
+    set_mode(game, MapMode::build, catalogue_selection(game, "コンビニ"));
+    EXPECT_EQ(game.modes.current_mode, MapMode::build);
     EXPECT_EQ(events.statuses,
               (std::vector<std::string>{std::string(kNone), "建設モード: コンビニ を選択中。(ESCでキャンセル)"}));
+}
+
+TEST(MapModeWords, EachModeHasOneWordThatReadsBack) {
+    for (const auto& [mode, word] : kMapModeNames) {
+        MapMode read = MapMode::none;
+        EXPECT_EQ(parse_map_mode(word, read), mode != MapMode::none) << word;
+        if (mode != MapMode::none) {
+            EXPECT_EQ(read, mode) << word;
+        }
+        EXPECT_EQ(map_mode_name(mode), word);
+    }
+    MapMode read = MapMode::upgrade;
+    EXPECT_EQ(map_mode_name(MapMode::remove), "delete");
+    EXPECT_FALSE(parse_map_mode("remove", read));
+    EXPECT_FALSE(parse_map_mode("Build", read));
+    EXPECT_EQ(read, MapMode::upgrade);
 }
 
 TEST_F(MapModes, ButtonLabelsShowTheExecuteTextOnlyWhileTheirModeIsActive) {
@@ -128,12 +145,13 @@ TEST_F(MapModes, ButtonLabelsShowTheExecuteTextOnlyWhileTheirModeIsActive) {
         {ModeButton::rename, {"建物名変更", "名前変更を実行(Enter)"}},
         {ModeButton::remove, {"建物削除", "削除を実行(Enter)"}},
     };
-    const std::vector<std::string> modes = {"", "transfer", "acquire", "rename", "delete", "upgrade"};
-    for (const std::string& mode : modes) {
+    const std::vector<MapMode> modes = {MapMode::none,   MapMode::transfer, MapMode::acquire,
+                                        MapMode::rename, MapMode::remove,   MapMode::upgrade};
+    for (MapMode mode : modes) {
         MapModeState state;
         state.current_mode = mode;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
-            SCOPED_TRACE(mode + " / button " + std::to_string(i));
+            SCOPED_TRACE(std::string(map_mode_name(mode)) + " / button " + std::to_string(i));
             const bool active = modes[i + 1] == mode;
             const auto& [button, texts] = buttons[i];
             EXPECT_EQ(mode_button_label(state, button), active ? texts.second : texts.first);
@@ -144,7 +162,7 @@ TEST_F(MapModes, ButtonLabelsShowTheExecuteTextOnlyWhileTheirModeIsActive) {
 // ---- Selections
 
 TEST_F(MapModes, TransferSelectsOwnBuildingsInClickOrderAndToggles) {
-    set_mode(game, "transfer");
+    set_mode(game, MapMode::transfer);
     clear_events();
     click(2, 0);
     click(0, 0);
@@ -165,12 +183,12 @@ TEST_F(MapModes, TransferSelectsOwnBuildingsInClickOrderAndToggles) {
 }
 
 TEST_F(MapModes, RenameAndDeleteAcceptOnlyOwnBuildings) {
-    set_mode(game, "rename");
+    set_mode(game, MapMode::rename);
     for (auto [x, y] : Tiles{{1, 0}, {3, 0}, {0, 1}, {0, 0}}) click(x, y);
     EXPECT_EQ(game.modes.selected_tiles_for_rename, (Tiles{{1, 0}, {0, 0}}));
     EXPECT_TRUE(tile(1, 0).is_selected_for_rename);
 
-    set_mode(game, "delete");
+    set_mode(game, MapMode::remove);
     EXPECT_TRUE(game.modes.selected_tiles_for_rename.empty());
     EXPECT_FALSE(tile(1, 0).is_selected_for_rename);
     for (auto [x, y] : Tiles{{4, 0}, {2, 0}}) click(x, y);
@@ -179,7 +197,7 @@ TEST_F(MapModes, RenameAndDeleteAcceptOnlyOwnBuildings) {
 }
 
 TEST_F(MapModes, AcquireTakesOnlyBuildingsOutsideTheGroup) {
-    set_mode(game, "acquire");
+    set_mode(game, MapMode::acquire);
     clear_events();
     click(3, 0);
     EXPECT_EQ(game.modes.selected_tiles_for_acquisition, (Tiles{{3, 0}}));
@@ -199,27 +217,27 @@ TEST_F(MapModes, AcquireTakesOnlyBuildingsOutsideTheGroup) {
 }
 
 TEST_F(MapModes, TransferAndDeleteShareOneListButEachStartsEmpty) {
-    set_mode(game, "transfer");
+    set_mode(game, MapMode::transfer);
     click(0, 0);
     click(1, 0);
-    set_mode(game, "delete");
+    set_mode(game, MapMode::remove);
     EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
     EXPECT_FALSE(tile(0, 0).is_selected_for_transfer);
     EXPECT_FALSE(tile(1, 0).is_selected_for_transfer);
     click(2, 0);
-    set_mode(game, "transfer");
+    set_mode(game, MapMode::transfer);
     EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
     EXPECT_FALSE(tile(2, 0).is_selected_for_transfer);
 }
 
 TEST_F(MapModes, TheExecuteButtonClickedLeavesTheModeAndDropsTheSelection) {
-    set_mode(game, "transfer");
+    set_mode(game, MapMode::transfer);
     click(0, 0);
     click(1, 0);
     const std::vector<BuildingRecord> buildings = game.data.owned_buildings;
     clear_events();
-    set_mode(game, "transfer");
-    EXPECT_EQ(game.modes.current_mode, "");
+    set_mode(game, MapMode::transfer);
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_TRUE(game.modes.selected_tiles_for_transfer.empty());
     EXPECT_EQ(tile_look(game.data, tile(0, 0), nullptr).selection_border, "");
     EXPECT_EQ(tile_look(game.data, tile(1, 0), nullptr).selection_border, "");
@@ -233,24 +251,25 @@ TEST_F(MapModes, EscapeLeavesAnyModeAndResetsTheStatusWithoutOne) {
     on_key(game, GameKey::escape);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
 
-    set_mode(game, "rename");
+    set_mode(game, MapMode::rename);
     click(0, 0);
     clear_events();
     on_key(game, GameKey::escape);
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_TRUE(game.modes.selected_tiles_for_rename.empty());
     EXPECT_FALSE(tile(0, 0).is_selected_for_rename);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
 
-    set_mode(game, "build", catalogue_selection(game, "アパート"));
+    set_mode(game, MapMode::build, catalogue_selection(game, "アパート"));
     on_key(game, GameKey::escape);
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_FALSE(game.modes.selected_building_info.has_value());
 }
 
 TEST_F(MapModes, ReturnDoesNothingWithAnEmptySelectionOrWithoutAnExecution) {
-    for (const char* mode : {"transfer", "acquire", "rename", "delete", "expand", "upgrade"}) {
-        SCOPED_TRACE(mode);
+    for (MapMode mode : {MapMode::transfer, MapMode::acquire, MapMode::rename, MapMode::remove, MapMode::expand,
+                         MapMode::upgrade}) {
+        SCOPED_TRACE(std::string(map_mode_name(mode)));
         set_mode(game, mode);
         clear_events();
         on_key(game, GameKey::enter);
@@ -265,18 +284,18 @@ TEST_F(MapModes, ReturnDoesNothingWithAnEmptySelectionOrWithoutAnExecution) {
 
 TEST_F(MapModes, ReturnWithASelectionKeepsEverythingUntilTheExecutionsExist) {
     struct Case {
-        const char* mode;
+        MapMode mode;
         int x;
         const Tiles& (*list)(const MapModeState&);
     };
     const Case cases[] = {
-        {"transfer", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
-        {"acquire", 3, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_acquisition; }},
-        {"rename", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_rename; }},
-        {"delete", 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
+        {MapMode::transfer, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
+        {MapMode::acquire, 3, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_acquisition; }},
+        {MapMode::rename, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_rename; }},
+        {MapMode::remove, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(map_mode_name(c.mode)));
         set_mode(game, c.mode);
         click(c.x, 0);
         const GameData before = game.data;
@@ -334,9 +353,9 @@ TEST(Zoom, TileTextKeepsItsSizeFromTheSmallestDesignedStepToFullSizeAndHidesUnde
 // ---- Plain clicks
 
 TEST_F(MapModes, AClickWithoutAModeOrInExpandShowsTheTooltip) {
-    for (const char* mode : {"", "expand"}) {
-        SCOPED_TRACE(mode);
-        if (*mode) set_mode(game, mode);
+    for (MapMode mode : {MapMode::none, MapMode::expand}) {
+        SCOPED_TRACE(std::string(map_mode_name(mode)));
+        if (mode != MapMode::none) set_mode(game, mode);
         clear_events();
         click(2, 0);
         click(9, 9);
@@ -348,7 +367,7 @@ TEST_F(MapModes, AClickWithoutAModeOrInExpandShowsTheTooltip) {
 }
 
 TEST_F(MapModes, AClickOffTheMapOrOnAMapWithoutTilesIsIgnored) {
-    set_mode(game, "transfer");
+    set_mode(game, MapMode::transfer);
     clear_events();
     on_tile_clicked(game, 50, 0);
     on_tile_clicked(game, -1, 3);

@@ -102,7 +102,7 @@ TEST(LandmarkPlacement, LaysTheTowerOverItsFootprintAtTheMapsEdge) {
     RecordingEvents events;
     game.set_events(&events);
     start_landmark_placement(game, "ランドマークタワー");
-    EXPECT_EQ(game.modes.current_mode, "build_landmark");
+    EXPECT_EQ(game.modes.current_mode, MapMode::build_landmark);
     EXPECT_EQ(events.statuses.back(), "ランドマーク建設モード: ランドマークタワー を建設する場所を選んでください。");
 
     EXPECT_TRUE(on_tile_clicked(game, 48, 10).changed);
@@ -120,7 +120,7 @@ TEST(LandmarkPlacement, LaysTheTowerOverItsFootprintAtTheMapsEdge) {
         EXPECT_EQ(t.landmark_name, "ランドマークタワー");
     }
     EXPECT_TRUE(game.data.owned_buildings.empty());  // a landmark has no building record
-    EXPECT_EQ(game.modes.current_mode, "");
+    EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(events.statuses.back(), "巨大プロジェクト「ランドマークタワー」が完成しました！");
     EXPECT_TRUE(landmark_entries(game.data)[0].name.empty());
 }
@@ -153,7 +153,7 @@ TEST(LandmarkPlacement, RefusesAShortFootprintOrCashAndStaysInTheMode) {
 
         const std::string status = c.status.empty() ? "現金が不足しています。必要額: " + format_yen(cost) : c.status;
         EXPECT_EQ(events.statuses, std::vector<std::string>{status});
-        EXPECT_EQ(game.modes.current_mode, "build_landmark");
+        EXPECT_EQ(game.modes.current_mode, MapMode::build_landmark);
         EXPECT_FALSE(game.data.landmark_data.find("国際空港")->is_built);
         EXPECT_EQ(game.map.tiles(), tiles_before);
     }

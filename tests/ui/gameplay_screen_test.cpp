@@ -75,6 +75,7 @@ private slots:
     void upgrade_asks_and_follows_the_answer();
     void mode_buttons_change_their_labels();
     void escape_leaves_the_mode();
+    void zoom_keys_work_anywhere_but_in_a_text_field();
     void unavailable_buttons_report_on_the_status_line();
     void sales_office_open_and_integrate();
     void founding_dialogs_couple_slider_and_text();
@@ -261,7 +262,7 @@ void GamePlayScreenTest::build_by_clicks() {
     const QColor after = f.tile_colour(3, 4);
     QVERIFY(after != before);
     QCOMPARE(after, QColor("#336699"));
-    QCOMPARE(game.modes.current_mode, std::string("build"));  // the mode stays for the next building
+    QCOMPARE(game.modes.current_mode, mg::MapMode::build);  // the mode stays for the next building
 
     // Not enough cash: the status line says so and nothing is built.
     game.data.cash = 50000;
@@ -283,7 +284,7 @@ void GamePlayScreenTest::upgrade_asks_and_follows_the_answer() {
                              "「集合住宅」をレベル2にアップグレードしますか？\nコスト: ¥50,000"}));
     QCOMPARE(game.map.at(2, 2)->level, 1);
     QCOMPARE(game.data.cash, 1000000.0);
-    QCOMPARE(game.modes.current_mode, std::string());
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
     QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
 
     f.click(q("建物アップグレード"));
@@ -300,7 +301,7 @@ void GamePlayScreenTest::upgrade_asks_and_follows_the_answer() {
     f.click_tile(9, 9);
     QCOMPARE(f.boxes.shown.size(), std::size_t{2});
     QCOMPARE(f.screen->status_text(), q("自社物件のみアップグレード可能です。"));
-    QCOMPARE(game.modes.current_mode, std::string("upgrade"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::upgrade);
 }
 
 void GamePlayScreenTest::mode_buttons_change_their_labels() {
@@ -335,34 +336,49 @@ void GamePlayScreenTest::mode_buttons_change_their_labels() {
     f.click(q("建物名変更"));
     f.click(q("名前変更を実行(Enter)"));
     QCOMPARE(texts(), idle);
-    QCOMPARE(f.game->modes.current_mode, std::string());
+    QCOMPARE(f.game->modes.current_mode, mg::MapMode::none);
 }
 
 void GamePlayScreenTest::escape_leaves_the_mode() {
     Fixture f;
     f.click(q("建物削除"));
-    QCOMPARE(f.game->modes.current_mode, std::string("delete"));
+    QCOMPARE(f.game->modes.current_mode, mg::MapMode::remove);
     QTest::keyClick(f.screen.get(), Qt::Key_Escape);
-    QCOMPARE(f.game->modes.current_mode, std::string());
+    QCOMPARE(f.game->modes.current_mode, mg::MapMode::none);
     QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
     QVERIFY(f.button(q("建物削除")));
 
-    // Z and X zoom the map by one step each.
-    QTest::keyClick(f.screen.get(), Qt::Key_Z);
-    QCOMPARE(f.game->scale, 1.1);
-    QTest::keyClick(f.screen.get(), Qt::Key_X);
-    QTest::keyClick(f.screen.get(), Qt::Key_X);
-    QCOMPARE(f.game->scale, 0.9);
+}
 
-    // They still zoom with the company switcher focused, which would otherwise take the letter.
+void GamePlayScreenTest::zoom_keys_work_anywhere_but_in_a_text_field() {
+    Fixture f;
+    auto* field = new QLineEdit(f.screen.get());  // stands for any text field on the screen
     f.screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
     auto* switcher = f.screen->findChild<QComboBox*>("company_switcher");
-    QVERIFY(switcher);
-    switcher->setFocus();
-    QTest::keyClick(switcher, Qt::Key_Z);
-    QCOMPARE(f.game->scale, 1.0);
-    QTest::keyClick(switcher, Qt::Key_X);
+    QPushButton* office = f.button(q("営業所設立"));
+    const QString company = switcher->currentText();
+
+    // Z and X step the zoom once each, through the engine's key handler, wherever the focus is.
+    struct Case {
+        QWidget* focus;
+        Qt::Key key;
+        double scale;
+    };
+    const Case cases[] = {{f.screen.get(), Qt::Key_Z, 1.1}, {switcher, Qt::Key_Z, 1.2}, {switcher, Qt::Key_X, 1.1},
+                          {office, Qt::Key_X, 1.0},         {f.screen->map_view(), Qt::Key_X, 0.9}};
+    for (const Case& c : cases) {
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key);
+        QCOMPARE(f.game->scale, c.scale);
+    }
+    QCOMPARE(switcher->currentText(), company);  // the switcher did not search for the letters
+
+    // A text field keeps its letters.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z);
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), QStringLiteral("zx"));
     QCOMPARE(f.game->scale, 0.9);
 }
 

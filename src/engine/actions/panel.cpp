@@ -16,18 +16,6 @@ namespace mg {
 
 namespace {
 
-constexpr double kGoalAssets = 10000000000.0;  // the normal game is won at ¥100億
-
-const CompanyRecord* main_company(const GameData& data) {
-    for (const auto& [name, rec] : data.player_companies)
-        if (rec.is_main) return &rec;
-    return nullptr;
-}
-
-bool has_tech(const GameData& data, std::string_view key) {
-    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), key) != data.unlocked_techs.end();
-}
-
 /// The current company's buildings counted by shown name, in order of first appearance.
 std::string building_count_text(const GameData& data) {
     std::vector<std::pair<std::string_view, std::int64_t>> counts;
@@ -63,8 +51,8 @@ double owned_stocks_value(const GameData& data) {
 
 std::string active_buffs_text(const GameData& data) {
     std::vector<std::string_view> lines;
-    if (has_tech(data, "marketing")) lines.push_back("・商業売上+10%");
-    if (has_tech(data, "logistics")) lines.push_back("・工業利益+10%");
+    if (data.is_researched("marketing")) lines.push_back("・商業売上+10%");
+    if (data.is_researched("logistics")) lines.push_back("・工業利益+10%");
     if (lines.empty()) return {};
     std::string text = "有効な研究効果:";
     for (std::string_view line : lines) {
@@ -80,9 +68,9 @@ PanelTexts panel_texts(const Game& game) {
     const GameData& state = game.data;
     PanelTexts p;
     GroupValuation valuation(state);
-    if (const CompanyRecord* main = main_company(state)) {
+    if (const CompanyRecord* main = state.main_company()) {
         const double assets = valuation.assets(main->name);
-        const double percent = std::min(100.0, assets / kGoalAssets * 100.0);
+        const double percent = std::min(100.0, assets / kVictoryAssets * 100.0);
         p.has_main_company = true;
         p.progress_value = static_cast<int>(percent);
         if (state.game_mode == "free_play") {

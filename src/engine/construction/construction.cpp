@@ -64,11 +64,11 @@ void handle_build_mode(Game& game, int x, int y) {
     b.level = 1;
     using K = BuildingKey;
     b.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level});
-    if (sel.type == "commercial") {
+    if (sel.category() == BuildingCategory::commercial) {
         b.products_in_stock = 0;
         b.keys.add(K::products_in_stock);
     }
-    if (sel.type == "residential") {
+    if (sel.category() == BuildingCategory::residential) {
         b.population = sel.population;
         b.keys.add(K::population);
     }

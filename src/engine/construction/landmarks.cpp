@@ -49,7 +49,7 @@ void start_landmark_placement(Game& game, std::string_view name) {
     BuildSelection s;
     s.name = std::string(name);
     s.cost = l->cost;
-    set_mode(game, "build_landmark", std::move(s));
+    set_mode(game, MapMode::build_landmark, std::move(s));
 }
 
 ActionResult handle_build_landmark(Game& game, int x, int y) {

@@ -16,7 +16,6 @@ namespace mg {
 namespace {
 
 constexpr std::string_view kNoMessage = "メッセージ: なし";
-constexpr std::string_view kNotYetAvailable = "この機能はまだ使えません。";
 
 using TileList = std::vector<std::pair<int, int>>;
 using SelectionFlag = bool MapTile::*;
@@ -75,21 +74,24 @@ void handle_delete_selection(Game& game, MapTile& tile) {
 }
 
 // The status text on entering a mode (the first of two for a landmark).
-std::string entry_text(const Game& game, std::string_view mode, const std::optional<BuildSelection>& info) {
+std::string entry_text(const Game& game, MapMode mode, const std::optional<BuildSelection>& info) {
     const std::string name = info ? info->name : std::string();
-    if (mode == "build") return "建設モード: " + name + " を選択中。(ESCでキャンセル)";
-    if (mode == "build_landmark") {
-        std::pair<std::int64_t, std::int64_t> size{1, 1};
-        if (const LandmarkInfo* landmark = game.data.landmark_data.find(name)) size = landmark->size;
-        return name + " (" + std::to_string(size.first) + "x" + std::to_string(size.second) +
-               ") の建設場所を選択... (ESCでキャンセル)";
+    switch (mode) {
+        case MapMode::none: return {};
+        case MapMode::build: return "建設モード: " + name + " を選択中。(ESCでキャンセル)";
+        case MapMode::build_landmark: {
+            std::pair<std::int64_t, std::int64_t> size{1, 1};
+            if (const LandmarkInfo* landmark = game.data.landmark_data.find(name)) size = landmark->size;
+            return name + " (" + std::to_string(size.first) + "x" + std::to_string(size.second) +
+                   ") の建設場所を選択... (ESCでキャンセル)";
+        }
+        case MapMode::transfer: return "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)";
+        case MapMode::acquire: return "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)";
+        case MapMode::rename: return "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)";
+        case MapMode::remove: return "建物削除モード: 削除する建物を選択。(ESCでキャンセル)";
+        case MapMode::expand: return "増築モード: 建物をクリック。(ESCでキャンセル)";
+        case MapMode::upgrade: return "アップグレードモード: 建物をクリック。(ESCでキャンセル)";
     }
-    if (mode == "transfer") return "事業譲渡モード: 譲渡する建物を選択。(ESCでキャンセル)";
-    if (mode == "acquire") return "店舗買収モード: 買収する建物を選択。(ESCでキャンセル)";
-    if (mode == "rename") return "建物名変更モード: 変更する建物を選択。(ESCでキャンセル)";
-    if (mode == "delete") return "建物削除モード: 削除する建物を選択。(ESCでキャンセル)";
-    if (mode == "expand") return "増築モード: 建物をクリック。(ESCでキャンセル)";
-    if (mode == "upgrade") return "アップグレードモード: 建物をクリック。(ESCでキャンセル)";
     return {};
 }
 
@@ -113,46 +115,62 @@ std::optional<BuildSelection> brand_selection(const Game& game, std::string_view
     BuildSelection s;
     s.name = std::string(name);
     s.cost = brand->cost;
-    s.type = "commercial";
+    s.type = building_type(BuildingCategory::commercial);
     s.is_brand = true;
     return s;
 }
 
+bool press_build_button(Game& game, std::string_view name) {
+    MapModeState& m = game.modes;
+    if (std::optional<BuildSelection> row = catalogue_selection(game, name)) {
+        m.active_brand_button.clear();
+        set_mode(game, MapMode::build, std::move(row));
+        return true;
+    }
+    if (std::optional<BuildSelection> brand = brand_selection(game, name)) {
+        const BuildSelection& button = m.brand_buttons.try_emplace(std::string(name), *brand).first->second;
+        m.active_brand_button = std::string(name);
+        set_mode(game, MapMode::build, button);
+        return true;
+    }
+    return false;
+}
+
 std::string_view mode_button_label(const MapModeState& modes, ModeButton button) {
-    const std::string& mode = modes.current_mode;
+    const MapMode mode = modes.current_mode;
     switch (button) {
-        case ModeButton::transfer: return mode == "transfer" ? "譲渡を実行(Enter)" : "事業譲渡 (個別選択)";
-        case ModeButton::acquire: return mode == "acquire" ? "買収を実行(Enter)" : "店舗買収";
-        case ModeButton::rename: return mode == "rename" ? "名前変更を実行(Enter)" : "建物名変更";
-        case ModeButton::remove: return mode == "delete" ? "削除を実行(Enter)" : "建物削除";
+        case ModeButton::transfer: return mode == MapMode::transfer ? "譲渡を実行(Enter)" : "事業譲渡 (個別選択)";
+        case ModeButton::acquire: return mode == MapMode::acquire ? "買収を実行(Enter)" : "店舗買収";
+        case ModeButton::rename: return mode == MapMode::rename ? "名前変更を実行(Enter)" : "建物名変更";
+        case ModeButton::remove: return mode == MapMode::remove ? "削除を実行(Enter)" : "建物削除";
     }
     return {};
 }
 
-void set_mode(Game& game, std::string_view mode, std::optional<BuildSelection> building_info) {
-    if (mode == game.modes.current_mode && mode != "build" && mode != "build_landmark") {
+void set_mode(Game& game, MapMode mode, std::optional<BuildSelection> building_info) {
+    if (mode == game.modes.current_mode && mode != MapMode::build && mode != MapMode::build_landmark) {
         cleanup_current_mode(game);
         return;
     }
     cleanup_current_mode(game);
-    game.modes.current_mode = std::string(mode);
+    game.modes.current_mode = mode;
     game.modes.selected_building_info = std::move(building_info);
     const std::optional<BuildSelection>& info = game.modes.selected_building_info;
     if (const std::string text = entry_text(game, mode, info); !text.empty()) game.events().status(text);
-    if (mode == "build_landmark")
+    if (mode == MapMode::build_landmark)
         game.events().status("ランドマーク建設モード: " + (info ? info->name : std::string()) +
                              " を建設する場所を選んでください。");
 }
 
 void cleanup_current_mode(Game& game) {
     MapModeState& m = game.modes;
-    if (m.current_mode == "transfer" || m.current_mode == "delete")
+    if (m.current_mode == MapMode::transfer || m.current_mode == MapMode::remove)
         discard_selection(game, m.selected_tiles_for_transfer, &MapTile::is_selected_for_transfer);
-    else if (m.current_mode == "acquire")
+    else if (m.current_mode == MapMode::acquire)
         discard_selection(game, m.selected_tiles_for_acquisition, &MapTile::is_selected_for_acquisition);
-    else if (m.current_mode == "rename")
+    else if (m.current_mode == MapMode::rename)
         discard_selection(game, m.selected_tiles_for_rename, &MapTile::is_selected_for_rename);
-    m.current_mode.clear();
+    m.current_mode = MapMode::none;
     m.selected_building_info.reset();
     game.events().status(kNoMessage);
 }
@@ -160,23 +178,27 @@ void cleanup_current_mode(Game& game) {
 ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
     MapTile* tile = game.map.at(x, y);
     if (!tile) return {};
-    const std::string mode = game.modes.current_mode;
+    const MapMode mode = game.modes.current_mode;
     ActionResult result;
-    if (mode == "build") {
+    if (mode == MapMode::build) {
+        MapModeState& m = game.modes;
+        const bool counts_for_button = m.selected_building_info && m.selected_building_info->is_brand &&
+                                       m.selected_building_info->name == m.active_brand_button;
         const bool was_built_on = tile->map_type == TileType::owned;
         handle_build_mode(game, x, y);
         result.changed = !was_built_on && tile->map_type == TileType::owned;
-    } else if (mode == "build_landmark") {
+        if (counts_for_button && result.changed) m.brand_buttons[m.active_brand_button].built_count += 1;
+    } else if (mode == MapMode::build_landmark) {
         result = handle_build_landmark(game, x, y);
-    } else if (mode == "transfer") {
+    } else if (mode == MapMode::transfer) {
         handle_transfer_selection(game, *tile);
-    } else if (mode == "acquire") {
+    } else if (mode == MapMode::acquire) {
         handle_acquire_selection(game, *tile);
-    } else if (mode == "rename") {
+    } else if (mode == MapMode::rename) {
         handle_rename_selection(game, *tile);
-    } else if (mode == "delete") {
+    } else if (mode == MapMode::remove) {
         handle_delete_selection(game, *tile);
-    } else if (mode == "upgrade") {
+    } else if (mode == MapMode::upgrade) {
         result = handle_upgrade_mode(game, x, y, answer_yes);
     } else {
         game.events().status(get_tooltip(*tile));
@@ -191,10 +213,10 @@ ActionResult on_key(Game& game, GameKey key) {
             cleanup_current_mode(game);
             break;
         case GameKey::enter: {
-            const bool ready = (m.current_mode == "transfer" && !m.selected_tiles_for_transfer.empty()) ||
-                               (m.current_mode == "acquire" && !m.selected_tiles_for_acquisition.empty()) ||
-                               (m.current_mode == "rename" && !m.selected_tiles_for_rename.empty()) ||
-                               (m.current_mode == "delete" && !m.selected_tiles_for_transfer.empty());
+            const bool ready = (m.current_mode == MapMode::transfer && !m.selected_tiles_for_transfer.empty()) ||
+                               (m.current_mode == MapMode::acquire && !m.selected_tiles_for_acquisition.empty()) ||
+                               (m.current_mode == MapMode::rename && !m.selected_tiles_for_rename.empty()) ||
+                               (m.current_mode == MapMode::remove && !m.selected_tiles_for_transfer.empty());
             if (ready) game.events().status(kNotYetAvailable);
             break;
         }

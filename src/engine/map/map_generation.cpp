@@ -50,7 +50,7 @@ void setup_oligopoly_buildings(Game& game) {
             rec.x = tile.x;
             rec.y = tile.y;
             rec.level = 1;
-            rec.population = info.type == "residential" ? info.population : 0;
+            rec.population = info.category() == BuildingCategory::residential ? info.population : 0;
             using K = BuildingKey;
             rec.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::population});
             data.owned_buildings.push_back(std::move(rec));

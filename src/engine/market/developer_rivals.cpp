@@ -35,7 +35,7 @@ void develop(Game& game, OrderedMap<CompanyRecord>& companies, const Acts& acts,
 
         std::vector<const std::pair<std::string, BuildingInfo>*> candidates;
         for (const auto& row : data.building_data_info)
-            if (row.second.cost <= rec->cash && (!residential_only || row.second.type == "residential"))
+            if (row.second.cost <= rec->cash && (!residential_only || row.second.category() == BuildingCategory::residential))
                 candidates.push_back(&row);
         if (candidates.empty()) continue;
         const std::vector<MapTile*> tiles = game.map.empty_tiles();
@@ -110,7 +110,7 @@ void chain_store_company_actions(Game& game) {
         b.name = brand_name;
         b.internal_name = brand_name;
         b.owner = name;
-        b.type = "commercial";
+        b.type = building_type(BuildingCategory::commercial);
         b.x = best->x;
         b.y = best->y;
         b.level = 1;

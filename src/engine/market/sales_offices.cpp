@@ -22,16 +22,12 @@ const CompanyRecord* current_company(const GameData& data) {
     return data.player_companies.find(data.current_player_company_name);
 }
 
-bool researched(const GameData& data, std::string_view tech) {
-    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), tech) != data.unlocked_techs.end();
-}
-
 // The names an office considers, from its speciality and cash.
 std::vector<std::string> candidate_names(const GameData& data, const SalesOfficeRecord& office) {
     std::vector<std::string> names;
     if (office.type == "residential") {
         names = {"集合住宅", "アパート", "マンション"};
-        if (office.cash > kTowerMansionCashThreshold && researched(data, "high_rise")) names.emplace_back("タワーマンション");
+        if (office.cash > kTowerMansionCashThreshold && data.is_researched("high_rise")) names.emplace_back("タワーマンション");
     } else if (office.type == "ind_comm") {
         names = {"コンビニ", "スーパー", "小工場", "中工場"};
         if (office.cash > kLargeIndCommCashThreshold) {
@@ -50,6 +46,7 @@ struct OfficeCandidate {
     std::string name;
     std::string type;
     std::int64_t population = 0;
+    std::optional<BuildingCategory> category() const { return building_category_of(type); }
 };
 
 std::vector<OfficeCandidate> affordable_candidates(const GameData& data, const SalesOfficeRecord& office) {
@@ -80,10 +77,10 @@ void erect_office_building(Game& game, const std::string& company, const std::st
     b.level = 1;
     using K = BuildingKey;
     b.keys.add({K::name, K::internal_name, K::owner, K::branch_name, K::type, K::x, K::y, K::level});
-    if (chosen.type == "commercial") {
+    if (chosen.category() == BuildingCategory::commercial) {
         b.products_in_stock = 0;
         b.keys.add(K::products_in_stock);
-    } else if (chosen.type == "residential") {
+    } else if (chosen.category() == BuildingCategory::residential) {
         b.population = chosen.population;
         b.keys.add(K::population);
     }

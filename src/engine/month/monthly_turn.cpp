@@ -20,17 +20,9 @@ namespace mg {
 
 namespace {
 
-constexpr double kVictoryAssets = 10000000000.0;
 constexpr int kResearchPointsPerLab = 5;
 
 bool counts_as_active(const CompanyRecord& rec) { return !rec.has(CompanyKey::status) || rec.active(); }
-
-/// The first directly run company marked as the main company, if any.
-const CompanyRecord* main_company(const GameData& data) {
-    for (const auto& [name, rec] : data.player_companies)
-        if (rec.is_main) return &rec;
-    return nullptr;
-}
 
 void add_sales(CompanyRecord& rec, const SalesBreakdown& sales) {
     const double total = sales.total();
@@ -158,7 +150,7 @@ void close_the_year(Game& game) {
 std::optional<MonthOutcome> test_victory(const Game& game) {
     const GameData& data = game.data;
     if (data.game_mode == "free_play") return std::nullopt;
-    const CompanyRecord* main = main_company(data);
+    const CompanyRecord* main = data.main_company();
     if (!main) return std::nullopt;
     const double assets = get_company_assets(data, main->name);
     if (assets < kVictoryAssets) return std::nullopt;
@@ -214,7 +206,7 @@ std::optional<MonthOutcome> test_bankruptcy(Game& game) {
             break;
         }
     if (first_active) {
-        const CompanyRecord* main = main_company(data);
+        const CompanyRecord* main = data.main_company();
         switch_company(game, main ? main->name : first_active->name);
         return std::nullopt;
     }

@@ -95,10 +95,6 @@ private:
     std::vector<std::int64_t> residents_;
 };
 
-bool researched(const GameData& data, std::string_view tech) {
-    return std::find(data.unlocked_techs.begin(), data.unlocked_techs.end(), tech) != data.unlocked_techs.end();
-}
-
 // What a month's sales need to know about one company.
 struct OwnerFacts {
     SalesBreakdown* breakdown = nullptr;
@@ -191,9 +187,11 @@ void produce_and_supply_products(Game& game) {
         factories.clear();
         shops.clear();
         for (BuildingRecord* b : it->second) {
-            if (b->type == "industrial") {
+            const std::optional<BuildingCategory> category = b->category();
+            if (category == BuildingCategory::industrial) {
                 factories.push_back(b);
-            } else if (b->type == "commercial" && b->kind() != kCommercialBuilding && !catalogue.is_brand(b->kind())) {
+            } else if (category == BuildingCategory::commercial && b->kind() != kCommercialBuilding &&
+                       !catalogue.is_brand(b->kind())) {
                 shops.push_back(b);
             }
         }
@@ -241,7 +239,7 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
     for (auto& [name, breakdown] : sales) owners.emplace(name, OwnerFacts{&breakdown, data.player_companies.find(name), false, {}});
 
     for (const BuildingRecord& b : data.owned_buildings) {
-        if (b.type != "office") continue;
+        if (b.category() != BuildingCategory::office) continue;
         auto it = owners.find(b.owner);
         if (it == owners.end()) continue;
         if (b.kind() == kHeadOffice) it->second.head_office = true;
@@ -264,8 +262,8 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
         return kinds.emplace(kind, f).first->second;
     };
 
-    const bool marketing = researched(data, "marketing");
-    const bool logistics = researched(data, "logistics");
+    const bool marketing = data.is_researched("marketing");
+    const bool logistics = data.is_researched("logistics");
     const LandmarkInfo* airport = data.landmark_data.find(kAirport);
     const bool airport_built = airport && airport->is_built;
     const LandmarkInfo* tower = data.landmark_data.find(kLandmarkTower);
@@ -281,8 +279,9 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
         const double value = k.value;
         const double level = static_cast<double>(b.level);
 
+        const std::optional<BuildingCategory> category = b.category();
         double profit = 0;
-        if (b.type == "office") {
+        if (category == BuildingCategory::office) {
             profit = -(value * 0.01 * level);
         } else {
             profit = -(value * 0.005 * level);
@@ -294,7 +293,7 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
                     break;
                 }
             }
-            if (b.type == "commercial") {
+            if (category == BuildingCategory::commercial) {
                 const double residents = static_cast<double>(population.around(b.x, b.y));
                 double revenue = 0;
                 if (kind == kCommercialBuilding) {
@@ -313,13 +312,13 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
                 if (airport_built) revenue *= 1.15;
                 revenue *= bonus;
                 profit += revenue;
-            } else if (b.type == "residential") {
+            } else if (category == BuildingCategory::residential) {
                 double rent = k.rent_rate * static_cast<double>(b.population) / 12 * level;
                 if (tower_built && std::llabs(b.x - tower->pos->first) <= 10 && std::llabs(b.y - tower->pos->second) <= 10)
                     rent *= 1.2;
                 rent *= bonus;
                 profit += rent;
-            } else if (b.type == "industrial") {
+            } else if (category == BuildingCategory::industrial) {
                 const std::int64_t full = k.production * b.level;
                 const double supply_rate =
                     full == 0 ? 0.0 : static_cast<double>(b.supplied_count) / static_cast<double>(full);
@@ -346,11 +345,11 @@ OrderedMap<SalesBreakdown> calculate_monthly_sales(Game& game) {
             }
             continue;
         }
-        if (b.type == "residential")
+        if (category == BuildingCategory::residential)
             owner.breakdown->residential += profit;
-        else if (b.type == "commercial" || b.type == "office")
+        else if (category == BuildingCategory::commercial || category == BuildingCategory::office)
             owner.breakdown->commercial += profit;
-        else if (b.type == "industrial")
+        else if (category == BuildingCategory::industrial)
             owner.breakdown->industrial += profit;
     }
     return sales;

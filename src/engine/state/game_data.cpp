@@ -1,6 +1,8 @@
 // GameData: the new state, the current mirror, rival creation and small queries.
 #include "state/game_data.hpp"
 
+#include <algorithm>
+
 #include <string>
 
 namespace mg {
@@ -180,6 +182,16 @@ const CompanyRecord* GameData::find_company(std::string_view name) const {
     if (const CompanyRecord* r = player_companies.find(name)) return r;
     if (const CompanyRecord* r = sub_companies_data.find(name)) return r;
     return rival_companies.find(name);
+}
+
+const CompanyRecord* GameData::main_company() const {
+    for (const auto& [name, rec] : player_companies)
+        if (rec.is_main) return &rec;
+    return nullptr;
+}
+
+bool GameData::is_researched(std::string_view tech) const {
+    return std::find(unlocked_techs.begin(), unlocked_techs.end(), tech) != unlocked_techs.end();
 }
 
 std::optional<Family> GameData::family_of(std::string_view name) const {

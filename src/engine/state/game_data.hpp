@@ -26,7 +26,7 @@ using HistorySeries = OrderedMap<OrderedMap<std::vector<double>>>;
 /// A restaurant brand the player created.
 struct BrandRecord {
     double cost = 0;
-    std::string type = "commercial";
+    std::string type = building_type(BuildingCategory::commercial);
     bool operator==(const BrandRecord&) const = default;
 };
 
@@ -102,6 +102,10 @@ public:
     /// The record of a name, looked up in directly run companies, subsidiaries, rivals.
     CompanyRecord* find_company(std::string_view name);
     const CompanyRecord* find_company(std::string_view name) const;
+    /// The first directly run company marked as the main company (the one the goal counts), if any.
+    const CompanyRecord* main_company() const;
+    /// True once the technology has been researched.
+    bool is_researched(std::string_view tech) const;
     /// The family holding a name, looked up in the same order.
     std::optional<Family> family_of(std::string_view name) const;
     /// True when any of the three maps holds the name, whatever the company's status.

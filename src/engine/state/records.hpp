@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "state/building_category.hpp"
 #include "state/key_order.hpp"
 #include "state/ordered_map.hpp"
 
@@ -146,6 +148,8 @@ struct BuildingRecord {
 
     /// The catalogue or brand name by which the building is valued and earns.
     const std::string& kind() const { return keys.has(BuildingKey::internal_name) ? internal_name : name; }
+    /// What the building is for, read from its type word (none for an unknown word).
+    std::optional<BuildingCategory> category() const { return building_category_of(type); }
     bool has_branch() const { return keys.has(BuildingKey::branch_name) && !branch_name.empty(); }
 
     bool operator==(const BuildingRecord&) const = default;

@@ -4,30 +4,30 @@
 namespace mg {
 
 namespace {
-BuildingInfo row(const char* type, double cost) {
+BuildingInfo row(BuildingCategory category, double cost) {
     BuildingInfo info;
-    info.type = type;
+    info.type = building_type(category);
     info.cost = cost;
     return info;
 }
 BuildingInfo residential(double cost, std::int64_t population) {
-    BuildingInfo info = row("residential", cost);
+    BuildingInfo info = row(BuildingCategory::residential, cost);
     info.population = population;
     return info;
 }
 BuildingInfo commercial(double cost, std::int64_t capacity) {
-    BuildingInfo info = row("commercial", cost);
+    BuildingInfo info = row(BuildingCategory::commercial, cost);
     info.capacity = capacity;
     info.has_capacity = true;
     return info;
 }
 BuildingInfo industrial(double cost, std::int64_t production) {
-    BuildingInfo info = row("industrial", cost);
+    BuildingInfo info = row(BuildingCategory::industrial, cost);
     info.production = production;
     return info;
 }
 BuildingInfo office(double cost, std::int64_t limit) {
-    BuildingInfo info = row("office", cost);
+    BuildingInfo info = row(BuildingCategory::office, cost);
     info.limit = limit;
     return info;
 }

@@ -7,13 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "state/building_category.hpp"
 #include "state/ordered_map.hpp"
 
 namespace mg {
 
+/// The normal game is won when the main company's consolidated total assets reach ¥100億.
+inline constexpr double kVictoryAssets = 10000000000.0;
+
 /// One row of the building catalogue. Columns a row lacks read 0.
 struct BuildingInfo {
     std::string type;  // residential, commercial, industrial or office
+    std::optional<BuildingCategory> category() const { return building_category_of(type); }
     double cost = 0;
     std::int64_t population = 0;
     std::int64_t capacity = 0;

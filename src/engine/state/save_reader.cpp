@@ -188,7 +188,7 @@ void read_game(const Json& root, GameData& g, MapGrid& map) {
     check_game(g, map);
 
     g.ensure_history_categories();
-    if (std::find(g.unlocked_techs.begin(), g.unlocked_techs.end(), "high_rise") != g.unlocked_techs.end()) {
+    if (g.is_researched("high_rise")) {
         auto [name, row] = tower_mansion_row();
         if (!g.building_data_info.contains(name)) g.building_data_info.set(name, std::move(row));
     }

@@ -15,6 +15,7 @@
 
 #include <iostream>
 
+#include "app/qt_text.hpp"
 #include "app/resources.hpp"
 #include "app/sound_controls.hpp"
 #include "app/sound_manager.hpp"
@@ -33,9 +34,6 @@ namespace {
 
 constexpr int kRollSpeed = 75;
 
-QString from_utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::unique_ptr<Game> fresh_game() {
     return std::make_unique<Game>(QRandomGenerator::global()->generate64());
@@ -210,7 +208,7 @@ void GameApp::load_game_file(const std::filesystem::path& file) {
     connect_signals();
     show_game_started();
     const QString text = QStringLiteral("データをロードしました。\nモード: %1\n年数: %2年")
-                             .arg(from_utf8(game_->data.game_mode))
+                             .arg(qs(game_->data.game_mode))
                              .arg(game_->data.game_year);
     boxes_({BoxKind::information, "ロード完了", text.toStdString()});
 }
@@ -316,19 +314,14 @@ QString GameApp::end_roll_html(bool is_win) const {
 
     QString content;
     if (is_win) {
-        double assets = 0;
-        for (const auto& [name, record] : game_->data.player_companies) {
-            if (record.is_main) {
-                assets = get_company_assets(game_->data, name);
-                break;
-            }
-        }
+        const CompanyRecord* main = game_->data.main_company();
+        const double assets = main ? get_company_assets(game_->data, main->name) : 0;
         content = QStringLiteral(
                       "<h2>伝説の経営者誕生</h2>"
                       "<p>あなたは激しい企業戦争を勝ち抜き、<br>巨万の富と名声を手にしました。</p>"
                       "<p>総資産: %1</p>"
                       "<p>あなたの名は経済史に永遠に刻まれるでしょう。</p>")
-                      .arg(from_utf8(format_yen(assets)));
+                      .arg(qs(format_yen(assets)));
     } else {
         content = QStringLiteral(
             "<h2>夢の終わり</h2>"

@@ -11,15 +11,10 @@
 
 #include <utility>
 
+#include "app/qt_text.hpp"
 #include "text/format.hpp"
 
 namespace mg::ui {
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent, Check check)
     : QDialog(parent), check_(std::move(check)) {

@@ -13,14 +13,9 @@
 #include <QVBoxLayout>
 
 #include "text/number_input.hpp"
+#include "app/qt_text.hpp"
 
 namespace mg::ui {
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 CreateSubCompanyDialog::CreateSubCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent)
     : QDialog(parent), slider_max_(quote.slider_max) {

@@ -9,13 +9,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/qt_text.hpp"
+
 namespace mg::ui {
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 CreatePlayerCompanyDialog::CreatePlayerCompanyDialog(const PlayerCompanyQuote& quote, QWidget* parent) : QDialog(parent) {
     setWindowTitle(qs(kPlayerCompanyTitle));

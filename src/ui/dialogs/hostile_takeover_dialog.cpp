@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/qt_text.hpp"
+
 namespace mg::ui {
 
 namespace {
 
 constexpr int kDialogWidth = 480;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 int slider_value(std::int64_t shares) {
     return static_cast<int>(std::clamp<std::int64_t>(shares, 0, std::numeric_limits<int>::max()));

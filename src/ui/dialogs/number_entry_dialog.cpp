@@ -7,14 +7,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include "app/qt_text.hpp"
 
 namespace mg::ui {
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 NumberEntryDialog::NumberEntryDialog(const FinanceDialogText& text, QWidget* parent) : QDialog(parent) {
     setWindowTitle(qs(text.title));

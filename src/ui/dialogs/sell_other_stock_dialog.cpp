@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/qt_text.hpp"
+
 namespace mg::ui {
 
 namespace {
 
 constexpr int kDialogWidth = 480;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 

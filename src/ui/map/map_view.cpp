@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "construction/map_modes.hpp"
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
 #include "state/tile_fields.hpp"
@@ -138,12 +139,15 @@ QRect MapView::tile_rect(int x, int y) const {
     return anchor < 0 ? QRect() : cell_rect(anchor);
 }
 
-void MapView::zoom_in(std::optional<QPoint> anchor) { zoom_to(mg::zoom_in(game_.scale), anchor); }
+void MapView::zoom_in(std::optional<QPoint> anchor) { zoom_steps(1, anchor); }
 
-void MapView::zoom_out(std::optional<QPoint> anchor) { zoom_to(mg::zoom_out(game_.scale), anchor); }
+void MapView::zoom_out(std::optional<QPoint> anchor) { zoom_steps(-1, anchor); }
 
-void MapView::zoom_to(double scale, std::optional<QPoint> anchor) {
-    if (scale == game_.scale) return;
+void MapView::zoom_steps(int steps, std::optional<QPoint> anchor) {
+    const double before = game_.scale;
+    for (; steps > 0; --steps) mg::on_key(game_, GameKey::zoom_in);
+    for (; steps < 0; ++steps) mg::on_key(game_, GameKey::zoom_out);
+    if (game_.scale == before) return;
     QAbstractScrollArea* area = enclosing_scroll_area(this);
     QPoint fixed;
     if (anchor) {
@@ -158,7 +162,6 @@ void MapView::zoom_to(double scale, std::optional<QPoint> anchor) {
     const int old_h = area ? area->horizontalScrollBar()->value() : 0;
     const int old_v = area ? area->verticalScrollBar()->value() : 0;
 
-    game_.scale = scale;
     apply_zoom();
 
     if (area) {
@@ -323,10 +326,10 @@ void MapView::wheelEvent(QWheelEvent* event) {
         return;
     }
     wheel_delta_ += event->angleDelta().y();
-    double scale = game_.scale;
-    for (; wheel_delta_ >= kWheelStep; wheel_delta_ -= kWheelStep) scale = mg::zoom_in(scale);
-    for (; wheel_delta_ <= -kWheelStep; wheel_delta_ += kWheelStep) scale = mg::zoom_out(scale);
-    zoom_to(scale, event->position().toPoint());
+    int steps = 0;
+    for (; wheel_delta_ >= kWheelStep; wheel_delta_ -= kWheelStep) ++steps;
+    for (; wheel_delta_ <= -kWheelStep; wheel_delta_ += kWheelStep) --steps;
+    zoom_steps(steps, event->position().toPoint());
     event->accept();
 }
 

@@ -74,7 +74,9 @@ private:
     };
 
     void rebuild_layout();
-    void zoom_to(double scale, std::optional<QPoint> anchor);
+    /// Steps the zoom in (positive) or out through the engine's key handler, as Z / X do,
+    /// keeping the point under `anchor` in place.
+    void zoom_steps(int steps, std::optional<QPoint> anchor);
     QRect cell_rect(int index) const;
     void paint_tile(QPainter& painter, int index, const QRect& rect);
     const QColor& color_of(const std::string& name);

@@ -32,10 +32,12 @@
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
 #include "actions/panel.hpp"
+#include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "app/qt_game_events.hpp"
+#include "app/qt_text.hpp"
 #include "app/resources.hpp"
 #include "construction/construction.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
@@ -68,16 +70,11 @@ constexpr int kRightPanelWidth = 270;
 /// The speed buttons and their month lengths in milliseconds.
 constexpr std::pair<const char*, int> kSpeeds[] = {{"x1 再生", 2000}, {"x2 再生", 1000}, {"x4 再生", 500}};
 
-const QString kUnavailable = QStringLiteral("この機能はまだ使えません。");
-
 /// The left panel's figures, top to bottom.
 constexpr std::string_view kInfoKeys[] = {"assets",       "cash",       "stock_price",     "stock_info",
                                           "date",         "building_count", "sales_breakdown", "owned_stocks_value",
                                           "dividends",    "loan_status", "research_points", "active_buffs",
                                           "status_msg"};
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 
 QScrollArea* side_scroll_area(QWidget* content, int width) {
     auto* area = new QScrollArea;
@@ -126,6 +123,14 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
     layout->addWidget(map_area, 1);
 
     layout->addWidget(side_scroll_area(build_control_panel(), kRightPanelWidth));
+
+    // Z / X zoom wherever the focus is on this screen (the switcher would take letters for its
+    // own search); a text field keeps its letters, as Qt lets it claim them first.
+    for (const auto& [key, in] : {std::pair{Qt::Key_Z, true}, std::pair{Qt::Key_X, false}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, in] { in ? map_view_->zoom_in() : map_view_->zoom_out(); });
+    }
 
     events_ = std::make_unique<QtGameEvents>(status_label_, map_view_);
     connect(events_.get(), &QtGameEvents::panel_refresh_needed, this, &GamePlayScreen::update_ui);
@@ -238,7 +243,8 @@ QWidget* GamePlayScreen::build_control_panel() {
         const std::string building = name;
         connect(add_button(layout, qs(name + " (" + format_yen(info.cost) + ")"), true), &QPushButton::clicked, this,
                 [this, building] {
-                    if (auto selection = catalogue_selection(game_, building)) enter_mode("build", std::move(selection));
+                    press_build_button(game_, building);
+                    finish_action({});
                 });
     }
     layout->addWidget(new QLabel(QStringLiteral("--- 経営メニュー ---")));
@@ -251,18 +257,18 @@ QWidget* GamePlayScreen::build_control_panel() {
             [this] { create_subsidiary(SubsidiaryKind::real_estate); });
     for (const char* label : {"飲食ブランド創設", "事業譲渡 (一括選択)"})
         add_unavailable_button(layout, QString::fromUtf8(label), true);
-    add_mode_button(layout, "transfer", &individual_transfer_btn_);
+    add_mode_button(layout, MapMode::transfer, &individual_transfer_btn_);
     individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
     connect(add_button(layout, QStringLiteral("合弁事業の設立"), true), &QPushButton::clicked, this,
             &GamePlayScreen::create_joint_venture);
-    add_mode_button(layout, "acquire", &acquire_building_btn_);
+    add_mode_button(layout, MapMode::acquire, &acquire_building_btn_);
     acquire_building_btn_->setObjectName(QStringLiteral("acquire_building_btn"));
     connect(add_button(layout, QStringLiteral("子会社統合"), true), &QPushButton::clicked, this,
             &GamePlayScreen::merge_sub_companies);
-    add_mode_button(layout, "expand", nullptr);
-    add_mode_button(layout, "rename", &rename_btn_);
+    add_mode_button(layout, MapMode::expand, nullptr);
+    add_mode_button(layout, MapMode::rename, &rename_btn_);
     rename_btn_->setObjectName(QStringLiteral("rename_btn"));
-    add_mode_button(layout, "delete", &delete_btn_);
+    add_mode_button(layout, MapMode::remove, &delete_btn_);
     delete_btn_->setObjectName(QStringLiteral("delete_btn"));
     const std::pair<const char*, SubsidiaryKind> founders[] = {{"総合開発会社設立", SubsidiaryKind::investment},
                                                                 {"証券会社設立", SubsidiaryKind::securities},
@@ -276,7 +282,7 @@ QWidget* GamePlayScreen::build_control_panel() {
         add_unavailable_button(layout, QString::fromUtf8(label), true);
     connect(add_button(layout, QStringLiteral("資金移動"), true), &QPushButton::clicked, this,
             &GamePlayScreen::show_fund_transfer_dialog);
-    add_mode_button(layout, "upgrade", nullptr);
+    add_mode_button(layout, MapMode::upgrade, nullptr);
     layout->addStretch();
 
     layout->addWidget(new QLabel(QStringLiteral("--- ゲーム速度 ---")));
@@ -312,10 +318,6 @@ QWidget* GamePlayScreen::build_control_panel() {
         const int ms = kSpeeds[i].second;
         shortcut(Qt::Key_1 + static_cast<int>(i), [this, ms] { change_speed(ms); });
     }
-    // Z / X zoom the map from anywhere on the screen too (the switcher would otherwise take the
-    // letter); a text field keeps its letters, as it claims them before any shortcut.
-    shortcut(Qt::Key_Z, [this] { map_view_->zoom_in(); });
-    shortcut(Qt::Key_X, [this] { map_view_->zoom_out(); });
     return panel;
 }
 
@@ -328,16 +330,16 @@ QPushButton* GamePlayScreen::add_button(QVBoxLayout* layout, const QString& labe
 
 void GamePlayScreen::add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding) {
     connect(add_button(layout, label, expanding), &QPushButton::clicked, this,
-            [this] { game_.events().status(kUnavailable.toStdString()); });
+            [this] { game_.events().status(kNotYetAvailable); });
 }
 
-void GamePlayScreen::add_mode_button(QVBoxLayout* layout, std::string_view mode, QPushButton** field) {
-    static const std::pair<std::string_view, const char*> fixed_labels[] = {{"expand", "増築"},
-                                                                            {"upgrade", "建物アップグレード"}};
-    static const std::pair<std::string_view, ModeButton> changing[] = {{"transfer", ModeButton::transfer},
-                                                                       {"acquire", ModeButton::acquire},
-                                                                       {"rename", ModeButton::rename},
-                                                                       {"delete", ModeButton::remove}};
+void GamePlayScreen::add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field) {
+    static const std::pair<MapMode, const char*> fixed_labels[] = {{MapMode::expand, "増築"},
+                                                                   {MapMode::upgrade, "建物アップグレード"}};
+    static const std::pair<MapMode, ModeButton> changing[] = {{MapMode::transfer, ModeButton::transfer},
+                                                              {MapMode::acquire, ModeButton::acquire},
+                                                              {MapMode::rename, ModeButton::rename},
+                                                              {MapMode::remove, ModeButton::remove}};
     QString label;
     for (const auto& [m, text] : fixed_labels)
         if (m == mode) label = QString::fromUtf8(text);
@@ -345,8 +347,7 @@ void GamePlayScreen::add_mode_button(QVBoxLayout* layout, std::string_view mode,
         if (m == mode) label = qs(mode_button_label(MapModeState{}, which));
     QPushButton* button = add_button(layout, label, true);
     if (field) *field = button;
-    const std::string name(mode);
-    connect(button, &QPushButton::clicked, this, [this, name] { enter_mode(name); });
+    connect(button, &QPushButton::clicked, this, [this, mode] { enter_mode(mode); });
 }
 
 // --- the panel ---
@@ -501,14 +502,14 @@ bool GamePlayScreen::ask(const MessageBox& box) { return boxes_(box) && !ended_;
 
 // --- map modes and clicks ---
 
-void GamePlayScreen::enter_mode(std::string_view mode, std::optional<BuildSelection> selection) {
+void GamePlayScreen::enter_mode(MapMode mode, std::optional<BuildSelection> selection) {
     set_mode(game_, mode, std::move(selection));
     finish_action({});
 }
 
 void GamePlayScreen::on_tile_clicked(int x, int y) {
     bool answer_yes = true;
-    if (game_.modes.current_mode == "upgrade") {
+    if (game_.modes.current_mode == MapMode::upgrade) {
         const UpgradeQuote quote = quote_upgrade(game_, x, y);
         if (quote.question) answer_yes = ask(*quote.question);
         if (ended_) return;
@@ -524,12 +525,6 @@ void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             finish_action(on_key(game_, GameKey::enter));
-            break;
-        case Qt::Key_Z:
-            map_view_->zoom_in();
-            break;
-        case Qt::Key_X:
-            map_view_->zoom_out();
             break;
         default:
             QWidget::keyPressEvent(event);
@@ -782,14 +777,9 @@ bool GamePlayScreen::save_quietly() {
 }
 
 void GamePlayScreen::perform_save() {
-    const SaveResult result = save_game(game_.data, game_.map, save_path());
-    if (result.ok) {
-        game_.events().status(result.message);
-        boxes_({BoxKind::information, "セーブ", result.message});
-    } else {
-        if (!result.detail.empty()) qWarning().noquote() << qs(result.detail);
-        boxes_({BoxKind::warning, "セーブ失敗", result.message});
-    }
+    const SaveReport report = save_and_report(game_, save_path());
+    if (!report.console_detail.empty()) qWarning().noquote() << qs(report.console_detail);
+    show_boxes(report.result.boxes);
 }
 
 }  // namespace mg::ui

@@ -113,11 +113,11 @@ private:
     QWidget* build_control_panel();
     QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding);
-    void add_mode_button(QVBoxLayout* layout, std::string_view mode, QPushButton** field);
+    void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
 
     void switch_company_by_index(int index);
     void on_tile_clicked(int x, int y);
-    void enter_mode(std::string_view mode, std::optional<BuildSelection> selection = std::nullopt);
+    void enter_mode(MapMode mode, std::optional<BuildSelection> selection = std::nullopt);
     void create_sales_office();
     void integrate_sales_office();
     void refresh_mode_buttons();
