@@ -30,6 +30,10 @@ using mg::BoxKind;
 using mg::MessageBox;
 using mg::ui::GameApp;
 
+#include "qt_test_helpers.hpp"
+
+using mg::test::ScopedEnv;
+
 namespace {
 
 QPushButton* find_button(QWidget* screen, const QString& text) {
@@ -41,24 +45,6 @@ QPushButton* find_button(QWidget* screen, const QString& text) {
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-/// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 

@@ -49,42 +49,15 @@ using mg::BoxKind;
 using mg::ui::GameApp;
 using mg::ui::GamePlayScreen;
 
+#include "qt_test_helpers.hpp"
+
+using mg::test::when_dialog_opens;
+
+using mg::test::ScopedEnv;
+
 namespace {
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-/// Runs `act` on the first modal dialog of type T that opens.
-template <class T, class F>
-void when_dialog_opens(F act) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start();
-}
-
-/// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 

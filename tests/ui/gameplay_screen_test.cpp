@@ -32,6 +32,11 @@
 using mg::BoxKind;
 using mg::ui::GamePlayScreen;
 
+#include "qt_test_helpers.hpp"
+
+using mg::test::when_dialog_opens;
+
+
 namespace {
 
 /// The shared screen fixture, plus a look at a tile's painted colour.
@@ -45,21 +50,6 @@ struct Fixture : mg::test::ScreenFixture {
 };
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-/// Runs `act` on the modal dialog of type T once it opens.
-template <class T, class F>
-void when_dialog_opens(F act) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start();
-}
 
 }  // namespace
 
