@@ -374,7 +374,7 @@ void GamePlayScreenTest::zoom_keys_work_anywhere_but_in_a_text_field() {
 
 void GamePlayScreenTest::unavailable_buttons_report_on_the_status_line() {
     Fixture f;
-    const char* labels[] = {"飲食ブランド創設", "事業譲渡 (一括選択)", "研究開発", "巨大プロジェクト建設"};
+    const char* labels[] = {"飲食ブランド創設"};
     for (const char* label : labels) {
         f.game->events().status("メッセージ: なし");
         f.click(q(label));

@@ -32,6 +32,7 @@
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
 #include "actions/panel.hpp"
+#include "actions/research.hpp"
 #include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
 #include "actions/subsidiaries.hpp"
@@ -39,17 +40,23 @@
 #include "app/qt_game_events.hpp"
 #include "app/qt_text.hpp"
 #include "app/resources.hpp"
+#include "construction/bulk_tools.hpp"
 #include "construction/construction.hpp"
+#include "construction/landmarks.hpp"
+#include "dialogs/bulk_acquire_dialog.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "dialogs/create_sub_company_dialog.hpp"
 #include "dialogs/group_company_dialogs.hpp"
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/issue_stock_dialog.hpp"
+#include "dialogs/landmark_dialog.hpp"
 #include "dialogs/loan_dialog.hpp"
 #include "dialogs/message_history_dialog.hpp"
+#include "dialogs/research_dialog.hpp"
 #include "dialogs/sell_other_stock_dialog.hpp"
 #include "dialogs/sell_stock_dialog.hpp"
 #include "dialogs/stock_buyback_dialog.hpp"
+#include "dialogs/transfer_selection_dialog.hpp"
 #include "dialogs/year_end_report_dialog.hpp"
 #include "map/map_generation.hpp"
 #include "map/map_view.hpp"
@@ -239,15 +246,10 @@ QWidget* GamePlayScreen::build_control_panel() {
     layout->setSpacing(3);  // the whole menu fits a full-HD window without scrolling
 
     layout->addWidget(new QLabel(QStringLiteral("--- 建設メニュー ---")));
-    for (const auto& [name, info] : game_.data.building_data_info) {
-        const std::string building = name;
-        connect(add_button(layout, qs(name + " (" + format_yen(info.cost) + ")"), true), &QPushButton::clicked, this,
-                [this, building] {
-                    press_build_button(game_, building);
-                    finish_action({});
-                });
-    }
-    layout->addWidget(new QLabel(QStringLiteral("--- 経営メニュー ---")));
+    control_layout_ = layout;
+    management_label_ = new QLabel(QStringLiteral("--- 経営メニュー ---"));
+    layout->addWidget(management_label_);
+    sync_build_buttons();
 
     connect(add_button(layout, QStringLiteral("営業所設立"), true), &QPushButton::clicked, this,
             &GamePlayScreen::create_sales_office);
@@ -255,8 +257,9 @@ QWidget* GamePlayScreen::build_control_panel() {
             &GamePlayScreen::integrate_sales_office);
     connect(add_button(layout, QStringLiteral("子会社（不動産）設立"), true), &QPushButton::clicked, this,
             [this] { create_subsidiary(SubsidiaryKind::real_estate); });
-    for (const char* label : {"飲食ブランド創設", "事業譲渡 (一括選択)"})
-        add_unavailable_button(layout, QString::fromUtf8(label), true);
+    add_unavailable_button(layout, QStringLiteral("飲食ブランド創設"), true);
+    connect(add_button(layout, QStringLiteral("事業譲渡 (一括選択)"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::start_bulk_transfer);
     add_mode_button(layout, MapMode::transfer, &individual_transfer_btn_);
     individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
     connect(add_button(layout, QStringLiteral("合弁事業の設立"), true), &QPushButton::clicked, this,
@@ -278,8 +281,10 @@ QWidget* GamePlayScreen::build_control_panel() {
         connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
                 [this, k] { create_subsidiary(k); });
     }
-    for (const char* label : {"研究開発", "巨大プロジェクト建設"})
-        add_unavailable_button(layout, QString::fromUtf8(label), true);
+    connect(add_button(layout, QStringLiteral("研究開発"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::show_research_dialog);
+    connect(add_button(layout, QStringLiteral("巨大プロジェクト建設"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::show_landmark_dialog);
     connect(add_button(layout, QStringLiteral("資金移動"), true), &QPushButton::clicked, this,
             &GamePlayScreen::show_fund_transfer_dialog);
     add_mode_button(layout, MapMode::upgrade, nullptr);
@@ -326,6 +331,26 @@ QPushButton* GamePlayScreen::add_button(QVBoxLayout* layout, const QString& labe
     if (expanding) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(button);
     return button;
+}
+
+void GamePlayScreen::sync_build_buttons() {
+    // Catalogue rows first, then brands in their order: the order a load restores. During play a
+    // researched row or a new brand joins at the end, directly above the management menu.
+    std::vector<std::pair<std::string, double>> wanted;
+    for (const auto& [name, info] : game_.data.building_data_info) wanted.emplace_back(name, info.cost);
+    for (const auto& [name, brand] : game_.data.restaurant_brands) wanted.emplace_back(name, brand.cost);
+    for (const auto& [name, cost] : wanted) {
+        if (std::find(build_button_names_.begin(), build_button_names_.end(), name) != build_button_names_.end())
+            continue;
+        build_button_names_.push_back(name);
+        auto* button = new QPushButton(qs(name + " (" + format_yen(cost) + ")").replace(QLatin1Char('&'), QStringLiteral("&&")));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        control_layout_->insertWidget(control_layout_->indexOf(management_label_), button);
+        connect(button, &QPushButton::clicked, this, [this, building = name] {
+            press_build_button(game_, building);
+            finish_action({});
+        });
+    }
 }
 
 void GamePlayScreen::add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding) {
@@ -543,6 +568,7 @@ void GamePlayScreen::refresh_mode_buttons() {
 void GamePlayScreen::finish_action(const ActionResult& result) {
     events_->apply_pending();
     refresh_mode_buttons();
+    sync_build_buttons();
     show_boxes(result.boxes);
 }
 
@@ -657,6 +683,47 @@ void GamePlayScreen::sell_subsidiary() {
         QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
     if (!ok || ended_ || picked.isEmpty()) return;
     finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
+}
+
+// --- research, landmarks and the map tools ---
+
+void GamePlayScreen::show_research_dialog() {
+    ResearchDialog dialog(game_, [this](const std::string& key) { finish_action(research(game_, key)); }, this);
+    dialog.exec();
+    if (ended_) return;
+    update_ui();
+}
+
+void GamePlayScreen::show_landmark_dialog() {
+    LandmarkDialog dialog(game_, this);
+    if (!run_dialog(dialog) || dialog.selected_landmark().empty()) return;
+    start_landmark_placement(game_, dialog.selected_landmark());
+    finish_action({});
+}
+
+std::optional<std::string> GamePlayScreen::ask_transfer_target() {
+    QStringList items;
+    for (const std::string& name : transfer_candidates(game_.data)) items << qs(name);
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(this, QStringLiteral("譲渡先を選択"),
+                                                 QStringLiteral("譲渡先の子会社を選択:"), items, 0, false, &ok);
+    if (!ok || ended_ || picked.isEmpty()) return std::nullopt;
+    return picked.toStdString();
+}
+
+void GamePlayScreen::start_bulk_transfer() {
+    cleanup_current_mode(game_);
+    finish_action({});
+    TransferSelectionDialog dialog(game_, this);
+    if (!run_dialog(dialog) || dialog.selected_criteria().empty()) return;
+    const std::vector<TransferCriterion>& criteria = dialog.selected_criteria();
+    // Without a match or a subsidiary the engine only says so; the choice is asked otherwise.
+    std::optional<std::string> to;
+    if (!bulk_transfer_matches(game_.data, criteria).empty() && !transfer_candidates(game_.data).empty()) {
+        to = ask_transfer_target();
+        if (!to) return;
+    }
+    finish_action(execute_bulk_transfer(game_, criteria, to));
 }
 
 // --- building the group ---

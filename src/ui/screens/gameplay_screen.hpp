@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,9 @@ private:
     QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
+    /// Gives every catalogue row and restaurant brand its build button, adding the missing ones
+    /// directly above "--- 経営メニュー ---" (a researched row, a new brand).
+    void sync_build_buttons();
 
     void switch_company_by_index(int index);
     void on_tile_clicked(int x, int y);
@@ -130,6 +134,12 @@ private:
     void show_hostile_takeover_dialog();
     void show_sell_other_stock_dialog();
     void sell_subsidiary();
+    /// Research, landmarks and the map tools' dialogs.
+    void show_research_dialog();
+    void show_landmark_dialog();
+    void start_bulk_transfer();
+    /// The "譲渡先を選択" box over the active direct subsidiaries; nothing when cancelled.
+    std::optional<std::string> ask_transfer_target();
     /// The group buttons: founding subsidiaries, joint ventures and directly run companies,
     /// renaming, the two mergers and fund transfers.
     void create_subsidiary(SubsidiaryKind kind);
@@ -161,6 +171,9 @@ private:
     QLabel* progress_label_ = nullptr;
     QProgressBar* progress_bar_ = nullptr;
     std::map<std::string_view, QLabel*> info_labels_;
+    QVBoxLayout* control_layout_ = nullptr;
+    QLabel* management_label_ = nullptr;
+    std::vector<std::string> build_button_names_;  // the build buttons made, in menu order
     QPushButton* individual_transfer_btn_ = nullptr;
     QPushButton* acquire_building_btn_ = nullptr;
     QPushButton* rename_btn_ = nullptr;

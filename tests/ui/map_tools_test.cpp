@@ -1,0 +1,283 @@
+// Research, landmarks and the map tools on the gameplay screen: the dialogs the buttons open, the
+// build buttons added during play and after a load, and a landmark laid out on the map view.
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actions/research.hpp"
+#include "construction/landmarks.hpp"
+#include "dialogs/landmark_dialog.hpp"
+#include "dialogs/research_dialog.hpp"
+#include "dialogs/transfer_selection_dialog.hpp"
+#include "map/zoom.hpp"
+#include "qt_test_helpers.hpp"
+#include "screen_fixture.hpp"
+#include "state/save_file.hpp"
+
+using mg::test::ScreenFixture;
+using mg::test::StateBuilder;
+using mg::test::when_dialog_opens;
+
+namespace {
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+/// The labels of the build menu, from its heading down to "--- 経営メニュー ---".
+QStringList build_menu(const mg::ui::GamePlayScreen& screen) {
+    QStringList labels;
+    QLabel* heading = nullptr;
+    for (QLabel* label : screen.findChildren<QLabel*>())
+        if (label->text() == q("--- 建設メニュー ---")) heading = label;
+    if (!heading) return labels;
+    QLayout* layout = heading->parentWidget()->layout();
+    for (int i = layout->indexOf(heading) + 1; i < layout->count(); ++i) {
+        QWidget* w = layout->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            labels << label->text();
+            break;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) labels << button->text();
+    }
+    return labels;
+}
+
+QStringList texts(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+}  // namespace
+
+class MapToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void research_greys_the_entry_and_inserts_the_tower_button_at_once();
+    void landmark_dialog_lists_and_placement_refuses_then_lays_out();
+    void landmark_and_build_buttons_come_back_after_a_load();
+    void bulk_transfer_by_category();
+};
+
+void MapToolsTest::research_greys_the_entry_and_inserts_the_tower_button_at_once() {
+    StateBuilder builder("本社", 10000000);
+    builder.data().research_points = 500;
+    ScreenFixture f(builder);
+    const QString tower = q("タワーマンション (¥5,000,000)");
+    QVERIFY(!build_menu(*f.screen).contains(tower));
+
+    QStringList menu_when_box_opened;
+    f.boxes.on_show = [&] { menu_when_box_opened = build_menu(*f.screen); };
+    bool checked = false;
+    when_dialog_opens<mg::ui::ResearchDialog>([&](mg::ui::ResearchDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), q("研究開発"));
+        QCOMPARE(dialog->points_label()->text(), q("研究ポイント: 500 RP"));
+        QCOMPARE(texts(dialog->list()), (QStringList{q("高層建築技術 (500 RP)"), q("物流改善 (300 RP)"),
+                                                     q("マーケティング (300 RP)"), q("超高層建築技術 (1500 RP)"),
+                                                     q("国際物流網 (2000 RP)")}));
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->list()->setCurrentRow(3);  // 1,500 points: not enough
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->list()->setCurrentRow(0);
+        QCOMPARE(dialog->description_label()->text(), q("説明: 新しい建物「タワーマンション」が建設可能になる。"));
+        QVERIFY(dialog->button()->isEnabled());
+        dialog->button()->click();
+
+        // Exactly 500 points leave 0; the entry is marked and greyed, the selection cleared.
+        QCOMPARE(dialog->points_label()->text(), q("研究ポイント: 0 RP"));
+        QCOMPARE(dialog->list()->item(0)->text(), q("高層建築技術 (500 RP) (研究済み)"));
+        QCOMPARE(dialog->list()->item(0)->foreground().color(), QColor(Qt::gray));
+        QCOMPARE(dialog->description_label()->text(), q("説明: "));
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->list()->setCurrentRow(0);
+        QVERIFY(!dialog->button()->isEnabled());  // researched already
+        checked = true;
+        dialog->reject();
+    });
+    f.click(q("研究開発"));
+    QVERIFY(checked);
+
+    QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+    QCOMPARE(f.boxes.shown[0], (mg::MessageBox{mg::BoxKind::information, "研究完了", "「高層建築技術」の研究が完了しました。"}));
+    // The button stood directly above the management menu while the box was still open.
+    QCOMPARE(menu_when_box_opened.mid(menu_when_box_opened.size() - 2), (QStringList{tower, q("--- 経営メニュー ---")}));
+    QCOMPARE(build_menu(*f.screen), menu_when_box_opened);
+    QCOMPARE(f.label("research_points"), q("研究ポイント: 0 RP"));
+
+    f.click(tower);
+    QCOMPARE(f.screen->status_text(), q("建設モード: タワーマンション を選択中。(ESCでキャンセル)"));
+    f.click_tile(4, 4);
+    QCOMPARE(f.game->data.owned_buildings.back().name, std::string("タワーマンション"));
+    QCOMPARE(f.game->data.cash, 5000000.0);
+}
+
+void MapToolsTest::landmark_dialog_lists_and_placement_refuses_then_lays_out() {
+    StateBuilder builder("本社", 900000000);
+    builder.data().unlocked_techs = {"global_logistics", "super_high_rise"};
+    ScreenFixture f(builder);
+    mg::Game& game = *f.game;
+    game.map.at(12, 13)->map_type = mg::TileType::residential;  // a residents' house
+    f.screen->update_all_tile_colors();
+
+    // Accepting before any selection does nothing.
+    when_dialog_opens<mg::ui::LandmarkDialog>([](mg::ui::LandmarkDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), q("巨大プロジェクト建設"));
+        QCOMPARE(texts(dialog->list()), (QStringList{q("国際空港 (コスト: ¥500,000,000) - 4x4マス"),
+                                                     q("ランドマークタワー (コスト: ¥300,000,000) - 2x2マス")}));
+        QVERIFY(dialog->button()->isEnabled());
+        dialog->button()->click();
+    });
+    f.game->events().status("前の知らせ");
+    f.click(q("巨大プロジェクト建設"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QCOMPARE(f.screen->status_text(), q("前の知らせ"));
+
+    when_dialog_opens<mg::ui::LandmarkDialog>([](mg::ui::LandmarkDialog* dialog) {
+        dialog->list()->setCurrentRow(0);
+        QCOMPARE(dialog->description_label()->text(), q("説明: マップ全体の商業施設の売上が15%上昇する。"));
+        dialog->button()->click();
+    });
+    f.click(q("巨大プロジェクト建設"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::build_landmark);
+    QCOMPARE(f.screen->status_text(), q("ランドマーク建設モード: 国際空港 を建設する場所を選んでください。"));
+
+    // Off the map at x 47, and over the residents' house: refused, the mode stays.
+    for (auto [x, y] : {std::pair{47, 0}, std::pair{10, 10}}) {
+        f.click_tile(x, y);
+        QCOMPARE(f.screen->status_text(), q("建設するための十分な広さの空き地がありません。"));
+        QCOMPARE(game.modes.current_mode, mg::MapMode::build_landmark);
+    }
+    f.click_tile(20, 10);
+    QCOMPARE(f.screen->status_text(), q("巨大プロジェクト「国際空港」が完成しました！"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QCOMPARE(f.label("cash"), q("現金: ¥400,000,000"));
+    mg::ui::MapView* view = f.screen->map_view();
+    const QRect area = view->tile_rect(20, 10);
+    QCOMPARE(area, QRect(20 * 101, 10 * 101, 400, 400));
+    QCOMPARE(view->tile_rect(23, 13), area);
+
+    // The tower is now the only entry; with less cash than its price it cannot be started.
+    game.data.cash = 299999999;
+    when_dialog_opens<mg::ui::LandmarkDialog>([](mg::ui::LandmarkDialog* dialog) {
+        QCOMPARE(texts(dialog->list()), QStringList{q("ランドマークタワー (コスト: ¥300,000,000) - 2x2マス")});
+        dialog->list()->setCurrentRow(0);
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->reject();
+    });
+    f.click(q("巨大プロジェクト建設"));
+    game.data.landmark_data.find("ランドマークタワー")->is_built = true;
+    when_dialog_opens<mg::ui::LandmarkDialog>([](mg::ui::LandmarkDialog* dialog) {
+        QCOMPARE(texts(dialog->list()), QStringList{q("建設可能なプロジェクトがありません。")});
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->list()->setCurrentRow(0);
+        QVERIFY(!dialog->button()->isEnabled());
+        dialog->reject();
+    });
+    f.click(q("巨大プロジェクト建設"));
+}
+
+void MapToolsTest::landmark_and_build_buttons_come_back_after_a_load() {
+    StateBuilder builder("本社", 900000000);
+    builder.data().unlocked_techs = {"global_logistics"};
+    builder.data().research_points = 500;
+    ScreenFixture f(builder);
+    mg::Game& game = *f.game;
+    mg::research(game, "high_rise");
+    game.data.restaurant_brands.set("麺屋", {20000, "commercial"});
+    game.data.restaurant_brands.set("寿司屋", {120000, "commercial"});
+    mg::start_landmark_placement(game, "国際空港");
+    f.click_tile(46, 46);
+    QCOMPARE(game.map.at(49, 49)->map_type, mg::TileType::covered_by_landmark);
+
+    auto loaded = std::make_unique<mg::Game>(StateBuilder().game(3));
+    QVERIFY(mg::load_from_string(mg::save_to_string(game.data, game.map), loaded->data, loaded->map).ok);
+    mg::test::BoxRecorder boxes;
+    mg::ui::GamePlayScreen screen(*loaded, boxes.presenter());
+    screen.resize(1600, 900);
+    screen.show();
+
+    const QStringList menu = build_menu(screen);
+    QCOMPARE(menu.mid(menu.size() - 4), (QStringList{q("タワーマンション (¥5,000,000)"), q("麺屋 (¥20,000)"),
+                                                     q("寿司屋 (¥120,000)"), q("--- 経営メニュー ---")}));
+
+    // One piece over its sixteen cells at every zoom, in the current company's colour.
+    mg::ui::MapView* view = screen.map_view();
+    for (double scale : {1.0, 0.3, 2.0}) {
+        loaded->scale = scale;
+        view->apply_zoom();
+        const int side = mg::tile_side(scale);
+        const QRect area(46 * (side + 1), 46 * (side + 1), 4 * side, 4 * side);
+        QCOMPARE(view->tile_rect(49, 49), area);
+        QCOMPARE(view->tile_rect(46, 46), area);
+        const QImage image = view->grab(area).toImage();
+        QCOMPARE(image.pixelColor(side + side / 2, side / 2 + 3), image.pixelColor(3 * side, 3 * side));
+        QVERIFY(image.pixelColor(side, side) != view->palette().window().color());
+    }
+}
+
+void MapToolsTest::bulk_transfer_by_category() {
+    StateBuilder builder("本社", 1000000);
+    builder.building("本社", "集合住宅").building("本社", "コンビニ").building("本社", "麺屋").building("本社", "アパート");
+    builder.sub("子", 1000, "本社").sub("孫", 1000, "子").sub("休眠", 1000, "本社").status("休眠", "bankrupt");
+    builder.data().restaurant_brands.set("麺屋", {20000, "commercial"});
+    ScreenFixture f(builder);
+    mg::Game& game = *f.game;
+    f.click(q("事業譲渡 (個別選択)"));
+    f.click_tile(0, 0);
+
+    // Cancelling, or deciding with nothing ticked, moves nothing and says nothing.
+    for (bool decide : {false, true}) {
+        when_dialog_opens<mg::ui::TransferSelectionDialog>([decide](mg::ui::TransferSelectionDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), q("事業譲渡 - 対象選択"));
+            QCOMPARE(texts(dialog->list()),
+                     (QStringList{q("住居 (全種)"), q("商業 (全種)"), q("飲食 (全種)"), q("--- 個別指定 ---"),
+                                  q("アパート"), q("コンビニ"), q("集合住宅"), q("麺屋")}));
+            QCOMPARE(dialog->list()->item(3)->flags(), Qt::NoItemFlags);
+            QVERIFY(dialog->list()->item(4)->flags() & Qt::ItemIsUserCheckable);
+            decide ? dialog->findChildren<QPushButton*>()[0]->click() : dialog->reject();
+        });
+        f.click(q("事業譲渡 (一括選択)"));
+        QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
+    }
+    // The button left transfer mode and its selection first.
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QVERIFY(!game.map.at(0, 0)->is_selected_for_transfer);
+
+    // "飲食" moves only the outlet; only the active direct subsidiary is offered.
+    QStringList offered;
+    when_dialog_opens<mg::ui::TransferSelectionDialog>([&](mg::ui::TransferSelectionDialog* dialog) {
+        dialog->list()->item(2)->setCheckState(Qt::Checked);
+        when_dialog_opens<QInputDialog>([&](QInputDialog* box) {
+            QCOMPARE(box->windowTitle(), q("譲渡先を選択"));
+            QCOMPARE(box->labelText(), q("譲渡先の子会社を選択:"));
+            offered = box->comboBoxItems();
+            box->accept();
+        });
+        dialog->findChildren<QPushButton*>()[0]->click();
+    });
+    f.click(q("事業譲渡 (一括選択)"));
+    QCOMPARE(offered, QStringList{q("子")});
+    QCOMPARE(f.screen->status_text(), q("1件の建物を子会社「子」に譲渡しました。"));
+    QCOMPARE(game.data.owned_buildings[2].owner, std::string("子"));
+    QCOMPARE(game.map.at(2, 0)->owner, std::string("子"));
+    QCOMPARE(f.label("building_count"), q("所有物件数:\n - 集合住宅: 1個\n - コンビニ: 1個\n - アパート: 1個"));
+
+    // "商業" now finds the コンビニ only; a name that matches nothing is reported.
+    game.data.sub_companies_data.find("子")->status = "bankrupt";
+    when_dialog_opens<mg::ui::TransferSelectionDialog>([](mg::ui::TransferSelectionDialog* dialog) {
+        dialog->list()->item(1)->setCheckState(Qt::Checked);
+        dialog->findChildren<QPushButton*>()[0]->click();
+    });
+    f.click(q("事業譲渡 (一括選択)"));
+    QCOMPARE(f.screen->status_text(), q("譲渡可能な子会社（直系）がありません。"));
+    QCOMPARE(game.data.owned_buildings[1].owner, std::string("本社"));
+}
+
+QTEST_MAIN(MapToolsTest)
+#include "map_tools_test.moc"
