@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/dialog_width.hpp"
 #include "app/game_app.hpp"
 #include "app/qt_translations.hpp"
 #include "app/resources.hpp"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     // Qt's own buttons and dialogs (OK, Cancel, Yes, No, ...) in Japanese.
     if (!mg::ui::install_qt_japanese())
         std::cout << "Qtの日本語翻訳 (qtbase_ja) が見つかりません。標準ボタンは英語で表示されます。" << std::endl;
+    mg::ui::widen_dialogs_to_their_titles(app);
     mg::ui::GameApp window;
     const QString icon = mg::ui::resource_path(QStringLiteral("img/marrowgate.png"));
     if (QFileInfo::exists(icon)) window.setWindowIcon(QIcon(icon));

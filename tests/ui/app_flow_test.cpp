@@ -342,17 +342,21 @@ private slots:
         ScopedEnv env("MG_RESOURCE_DIR", resources.path().toUtf8());
 
         mg::ui::SoundManager sound;
+        // Without a sound device the track is remembered but never decoded.
+        const int decoded = mg::ui::SoundManager::audio_available() ? 1 : 0;
+        const QUrl title_source =
+            decoded ? QUrl::fromLocalFile(resources.filePath(QStringLiteral("bgm/title.mp3"))) : QUrl();
         QSignalSpy sources(sound.player(), &QMediaPlayer::sourceChanged);
         sound.play_bgm(QStringLiteral("title.mp3"));
         QCOMPARE(sound.current_bgm(), QStringLiteral("title.mp3"));
-        QCOMPARE(sources.count(), 1);
+        QCOMPARE(sources.count(), decoded);
         sound.play_bgm(QStringLiteral("title.mp3"));
-        QCOMPARE(sources.count(), 1);
+        QCOMPARE(sources.count(), decoded);
 
         // A missing track leaves the one playing as it was.
         sound.play_bgm(QStringLiteral("gameplay.mp3"));
         QCOMPARE(sound.current_bgm(), QStringLiteral("title.mp3"));
-        QCOMPARE(sound.player()->source(), QUrl::fromLocalFile(resources.filePath(QStringLiteral("bgm/title.mp3"))));
+        QCOMPARE(sound.player()->source(), title_source);
 
         sound.stop_bgm();
         QVERIFY(sound.current_bgm().isEmpty());

@@ -9,8 +9,11 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "app/dialog_width.hpp"
 #include "app/game_app.hpp"
 #include "app/title_screen.hpp"
+#include "dialogs/group_company_dialogs.hpp"
+#include "engine/state_builder.hpp"
 #include "map/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
@@ -137,6 +140,17 @@ private slots:
         QScrollArea* map_area = scroll_area_of(screen->map_view());
         QVERIFY(map_area->viewport()->rect().contains(QRect(QPoint(0, 0), screen->map_view()->size())));
         keep_shot(app, qPrintable(QStringLiteral("whole_map_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(mode)));
+    }
+
+    /// A narrow dialog (two lists and an amount) opens wide enough for its whole title.
+    void dialogs_open_wide_enough_for_their_titles() {
+        mg::ui::widen_dialogs_to_their_titles(*qApp);
+        mg::Game game = mg::test::StateBuilder("本社", 1e6).game();
+        mg::ui::FundTransferDialog dialog(game);
+        QVERIFY(dialog.sizeHint().width() < mg::ui::width_for_title(dialog));  // it would be cut off
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.width() >= mg::ui::width_for_title(dialog));
     }
 };
 

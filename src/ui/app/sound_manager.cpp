@@ -51,10 +51,12 @@ void SoundManager::play_bgm(const QString& filename) {
         std::cout << "BGMファイルが見つかりません: " << path.toStdString() << std::endl;
         return;
     }
-    player_->stop();
+    current_bgm_ = filename;
+    // Without a sound device nothing can be heard: the track is only remembered, and no decoder
+    // runs (stopping one while it is still starting can hang the media backend).
+    if (!audio_available()) return;
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
-    current_bgm_ = filename;
 }
 
 bool SoundManager::audio_available() { return !QMediaDevices::audioOutputs().isEmpty(); }
@@ -93,7 +95,7 @@ void SoundManager::store_and_apply() {
 }
 
 void SoundManager::stop_bgm() {
-    player_->stop();
+    if (!player_->source().isEmpty()) player_->stop();
     current_bgm_.clear();
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "app/sound_manager.hpp"
+
 namespace mg::ui {
 
 namespace {
@@ -102,7 +104,7 @@ void GeneralizedCreditsScreen::play(const QString& html) {
     label_->move(x, start);
     animation_->start();
 
-    if (!music_source_.isEmpty()) {
+    if (!music_source_.isEmpty() && SoundManager::audio_available()) {
         player_->setSource(music_source_);
         audio_->setVolume(0.5f);
         player_->play();
@@ -112,14 +114,14 @@ void GeneralizedCreditsScreen::play(const QString& html) {
 
 void GeneralizedCreditsScreen::stop() {
     animation_->stop();
-    player_->stop();
+    if (!player_->source().isEmpty()) player_->stop();
     hide();
     emit finished();
 }
 
 void GeneralizedCreditsScreen::halt() {
     animation_->stop();
-    player_->stop();
+    if (!player_->source().isEmpty()) player_->stop();
 }
 
 void GeneralizedCreditsScreen::paintEvent(QPaintEvent*) {
