@@ -1,5 +1,6 @@
 // Research, landmarks and the map tools on the gameplay screen: the dialogs the buttons open, the
 // build buttons added during play and after a load, and a landmark laid out on the map view.
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 
 #include "actions/research.hpp"
 #include "construction/landmarks.hpp"
+#include "dialogs/bulk_acquire_dialog.hpp"
 #include "dialogs/landmark_dialog.hpp"
 #include "dialogs/research_dialog.hpp"
 #include "dialogs/transfer_selection_dialog.hpp"
@@ -63,6 +65,8 @@ private slots:
     void landmark_dialog_lists_and_placement_refuses_then_lays_out();
     void landmark_and_build_buttons_come_back_after_a_load();
     void bulk_transfer_by_category();
+    void return_carries_out_transfer_and_acquisition();
+    void return_carries_out_rename_and_demolition();
 };
 
 void MapToolsTest::research_greys_the_entry_and_inserts_the_tower_button_at_once() {
@@ -277,6 +281,103 @@ void MapToolsTest::bulk_transfer_by_category() {
     f.click(q("事業譲渡 (一括選択)"));
     QCOMPARE(f.screen->status_text(), q("譲渡可能な子会社（直系）がありません。"));
     QCOMPARE(game.data.owned_buildings[1].owner, std::string("本社"));
+}
+
+void MapToolsTest::return_carries_out_transfer_and_acquisition() {
+    StateBuilder builder("本社", 449999);
+    builder.building("本社", "集合住宅", 1, 1, 1).building("本社", "コンビニ", 1, 2, 1).building("本社", "小工場", 1, 3, 1);
+    builder.sub("甲", 0, "本社").sub("乙", 0, "本社").sub("孫", 0, "甲");
+    builder.rival("ライバル", 0).building("ライバル", "コンビニ", 1, 5, 5).building("ライバル", "コンビニ", 1, 6, 5);
+    ScreenFixture f(builder);
+    mg::Game& game = *f.game;
+
+    // Transfer: three tiles, the second of the two direct subsidiaries.
+    f.click(q("事業譲渡 (個別選択)"));
+    for (int x : {1, 2, 3}) f.click_tile(x, 1);
+    QStringList offered;
+    when_dialog_opens<QInputDialog>([&](QInputDialog* box) {
+        offered = box->comboBoxItems();
+        box->setTextValue(q("乙"));
+        box->accept();
+    });
+    QTest::keyClick(f.screen.get(), Qt::Key_Return);
+    QCOMPARE(offered, (QStringList{q("甲"), q("乙")}));
+    QCOMPARE(f.screen->status_text(), q("3件を子会社「乙」に譲渡しました。"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QCOMPARE(f.button(q("事業譲渡 (個別選択)"))->text(), q("事業譲渡 (個別選択)"));
+    for (const mg::BuildingRecord& b : std::vector(game.data.owned_buildings.begin(), game.data.owned_buildings.begin() + 3))
+        QCOMPARE(b.owner, std::string("乙"));
+
+    // Acquisition: two コンビニ cost ¥450,000; one yen short keeps the mode and the selection.
+    f.click(q("店舗買収"));
+    f.click_tile(5, 5);
+    f.click_tile(6, 5);
+    QTest::keyClick(f.screen.get(), Qt::Key_Enter);
+    QCOMPARE(f.screen->status_text(), q("現金が不足しています。必要総額: ¥450,000"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::acquire);
+    QVERIFY(game.map.at(6, 5)->is_selected_for_acquisition);
+
+    game.data.cash = 450000;  // exactly the total
+    when_dialog_opens<mg::ui::BulkAcquireDialog>([](mg::ui::BulkAcquireDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), q("複数店舗の一括買収"));
+        QCOMPARE(dialog->destination_combo()->count(), 4);  // 本社, then every active subsidiary
+        QCOMPARE(dialog->destination_combo()->itemText(0), q("本社"));
+        dialog->button()->click();
+    });
+    QTest::keyClick(f.screen.get(), Qt::Key_Return);
+    QCOMPARE(f.screen->status_text(), q("2件の店舗を「本社」へ移譲しました。"));
+    QCOMPARE(f.label("cash"), q("現金: ¥0"));
+    QCOMPARE(game.data.rival_companies.find("ライバル")->cash, 300000.0);
+    QCOMPARE(game.map.at(5, 5)->owner, std::string("本社"));
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+}
+
+void MapToolsTest::return_carries_out_rename_and_demolition() {
+    StateBuilder builder("本社", 0);
+    builder.building("本社", "スーパー", 1, 1, 1).building("本社", "小工場", 2, 2, 1);
+    ScreenFixture f(builder);
+    mg::Game& game = *f.game;
+
+    // Return without a selection does nothing; blanks only cancel the rename.
+    struct Case {
+        const char* typed;
+        const char* status;
+        const char* name;
+    };
+    for (const Case& c : {Case{"   ", "名前の変更をキャンセルしました。", "スーパー"},
+                          Case{" 本社ビル ", "1件の建物名を「本社ビル」に変更しました。", "本社ビル"}}) {
+        f.click(q("建物名変更"));
+        QTest::keyClick(f.screen.get(), Qt::Key_Return);
+        QCOMPARE(game.modes.current_mode, mg::MapMode::rename);
+        f.click_tile(1, 1);
+        when_dialog_opens<QInputDialog>([&c](QInputDialog* box) {
+            QCOMPARE(box->windowTitle(), q("建物名一括変更 (1件)"));
+            QCOMPARE(box->labelText(), q("新しい名前（全てに適用されます）:"));
+            QCOMPARE(box->textValue(), q("スーパー"));
+            box->setTextValue(q(c.typed));
+            box->accept();
+        });
+        QTest::keyClick(f.screen.get(), Qt::Key_Return);
+        QCOMPARE(f.screen->status_text(), q(c.status));
+        QCOMPARE(game.map.at(1, 1)->building_name, std::string(c.name));
+        QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    }
+
+    // Demolition asks first; No leaves the mode, Yes refunds half of 800,000 × 1 and 500,000 × 2.
+    for (bool yes : {false, true}) {
+        f.click(q("建物削除"));
+        f.click_tile(1, 1);
+        f.click_tile(2, 1);
+        f.boxes.answers = {yes};
+        QTest::keyClick(f.screen.get(), Qt::Key_Return);
+        QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{mg::BoxKind::question, "確認",
+                                                       "2件の建物を削除しますか？\n（資産価値の50%が戻ります）"}));
+        QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    }
+    QCOMPARE(f.screen->status_text(), q("2件の建物を削除し、¥900,000が戻りました。"));
+    QCOMPARE(f.label("cash"), q("現金: ¥900,000"));
+    QVERIFY(game.data.owned_buildings.empty());
+    QCOMPARE(game.map.at(2, 1)->map_type, mg::TileType::empty);
 }
 
 QTEST_MAIN(MapToolsTest)

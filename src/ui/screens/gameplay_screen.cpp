@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -549,10 +550,60 @@ void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            finish_action(on_key(game_, GameKey::enter));
+            carry_out_selection();
             break;
         default:
             QWidget::keyPressEvent(event);
+    }
+}
+
+void GamePlayScreen::carry_out_selection() {
+    const MapModeState& m = game_.modes;
+    switch (m.current_mode) {
+        case MapMode::transfer: {
+            if (m.selected_tiles_for_transfer.empty()) return;
+            // Without a candidate the engine says so; otherwise the player picks the subsidiary.
+            std::optional<std::string> to;
+            if (!transfer_candidates(game_.data).empty()) {
+                to = ask_transfer_target();
+                if (ended_) return;
+            }
+            finish_action(execute_transfer(game_, to));
+            return;
+        }
+        case MapMode::acquire: {
+            if (m.selected_tiles_for_acquisition.empty()) return;
+            // The price is fixed here, before the dialog; short of cash the engine keeps the mode.
+            const AcquisitionQuote quote = quote_acquisition(game_);
+            std::optional<std::string> destination;
+            if (quote.affordable) {
+                BulkAcquireDialog dialog(quote, this);
+                const bool accepted = dialog.exec() == QDialog::Accepted;
+                if (ended_) return;
+                if (accepted) destination = dialog.selected_destination();
+            }
+            finish_action(execute_bulk_acquisition(game_, quote, destination));
+            return;
+        }
+        case MapMode::rename: {
+            if (m.selected_tiles_for_rename.empty()) return;
+            const RenamePrompt prompt = rename_prompt(game_);
+            bool ok = false;
+            const QString name = QInputDialog::getText(this, qs(prompt.title), qs(prompt.label), QLineEdit::Normal,
+                                                       qs(prompt.prefill), &ok);
+            if (ended_) return;
+            finish_action(execute_bulk_rename(game_, ok ? std::optional(name.toStdString()) : std::nullopt));
+            return;
+        }
+        case MapMode::remove: {
+            if (m.selected_tiles_for_transfer.empty()) return;
+            const bool yes = ask(delete_question(game_));
+            if (ended_) return;
+            finish_action(execute_bulk_delete(game_, yes));
+            return;
+        }
+        default:
+            finish_action(on_key(game_, GameKey::enter));
     }
 }
 

@@ -125,6 +125,9 @@ private:
     void create_sales_office();
     void integrate_sales_office();
     void refresh_mode_buttons();
+    /// Return in a selection mode: asks what the tool needs (the subsidiary, the destination,
+    /// the new name, the confirmation) and carries the selection out.
+    void carry_out_selection();
     /// The finance buttons: each asks in its dialog or box, then hands the answer to the engine.
     void show_issue_stock_dialog();
     void show_sell_stock_dialog();
