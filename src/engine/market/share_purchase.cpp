@@ -40,34 +40,56 @@ std::pair<double, OrderedMap<double>> calculate_rival_market_shares(const GameDa
     return {std::max(0.0, 1.0 - held_sum(rec->ownership)), rec->ownership};
 }
 
-std::optional<PurchaseQuote> calculate_stock_purchase_details(const GameData& data, std::string_view target,
-                                                              std::int64_t n, std::string_view buyer) {
-    const CompanyRecord* rec = find_tradeable(data, target);
-    if (!rec || !rec->active()) return std::nullopt;
+namespace {
 
-    PurchaseQuote quote;
-    const double price = rec->stock_price;
-    const std::int64_t free_float = whole_shares(rec->total_stocks, std::max(0.0, 1.0 - held_sum(rec->ownership)));
+// Prices n shares of an active subsidiary's or rival's record for buyer: the market first at
+// the price, then the other holders in map order at twice the price. Lists the sellers into
+// `breakdown` when given; nothing when not enough shares can be found.
+std::optional<double> price_purchase(const CompanyRecord& rec, std::int64_t n, std::string_view buyer,
+                                     PurchaseBreakdown* breakdown) {
+    double cost = 0;
+    const double price = rec.stock_price;
+    const std::int64_t free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_sum(rec.ownership)));
     const std::int64_t market = std::min(n, free_float);
     if (market > 0) {
-        quote.cost += static_cast<double>(market) * price;
-        quote.breakdown.market = market;
+        cost += static_cast<double>(market) * price;
+        if (breakdown) breakdown->market = market;
     }
     std::int64_t remaining = n - market;
     if (remaining > 0) {
-        for (const auto& [holder, fraction] : rec->ownership) {
+        for (const auto& [holder, fraction] : rec.ownership) {
             if (holder == buyer) continue;
-            const std::int64_t shares = whole_shares(rec->total_stocks, fraction);
+            const std::int64_t shares = whole_shares(rec.total_stocks, fraction);
             if (shares <= 0) continue;
             const std::int64_t q = std::min(remaining, shares);
-            quote.cost += static_cast<double>(q) * price * 2;
-            quote.breakdown.sellers.emplace_back(holder, q);
+            cost += static_cast<double>(q) * price * 2;
+            if (breakdown) breakdown->sellers.emplace_back(holder, q);
             remaining -= q;
             if (remaining <= 0) break;
         }
     }
     if (remaining > 0) return std::nullopt;
+    return cost;
+}
+
+}  // namespace
+
+std::optional<PurchaseQuote> calculate_stock_purchase_details(const GameData& data, std::string_view target,
+                                                              std::int64_t n, std::string_view buyer) {
+    const CompanyRecord* rec = find_tradeable(data, target);
+    if (!rec || !rec->active()) return std::nullopt;
+    PurchaseQuote quote;
+    const std::optional<double> cost = price_purchase(*rec, n, buyer, &quote.breakdown);
+    if (!cost) return std::nullopt;
+    quote.cost = *cost;
     return quote;
+}
+
+const CompanyRecord* tradeable_company(const GameData& data, std::string_view name) { return find_tradeable(data, name); }
+
+std::optional<double> purchase_cost(const CompanyRecord& target, std::int64_t n, std::string_view buyer) {
+    if (!target.active()) return std::nullopt;
+    return price_purchase(target, n, buyer, nullptr);
 }
 
 std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::string_view target,

@@ -39,6 +39,15 @@ std::pair<double, OrderedMap<double>> calculate_rival_market_shares(const GameDa
 std::optional<PurchaseQuote> calculate_stock_purchase_details(const GameData& data, std::string_view target,
                                                               std::int64_t n, std::string_view buyer);
 
+/// The record whose shares are bought under a name: a rival's, else a subsidiary's; null for
+/// any other name.
+const CompanyRecord* tradeable_company(const GameData& data, std::string_view name);
+
+/// The cost alone of buying n shares of that record for buyer, priced as
+/// calculate_stock_purchase_details prices it (nothing when impossible): for comparing many
+/// purchases without listing their sellers.
+std::optional<double> purchase_cost(const CompanyRecord& target, std::int64_t n, std::string_view buyer);
+
 /// Moves the shares of a priced purchase to the buyer and pays the selling holders; returns
 /// the shares moved. The buyer's money is taken by the caller.
 std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::string_view target,

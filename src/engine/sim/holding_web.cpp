@@ -342,7 +342,7 @@ void HoldingWeb::set_base(std::vector<double> base) {
     for (double b : base_) scale += std::fabs(b);
     tolerance_ = kRelativeTolerance * scale;
     std::fill(known_.begin(), known_.end(), 0);
-    for (Component& comp : components_) comp.prepared = false;
+    for (Component& comp : components_) comp.prepared = comp.own_known = false;
 }
 
 double HoldingWeb::value(std::size_t node) {
@@ -356,6 +356,7 @@ WebValue HoldingWeb::value_with_bound(std::size_t node) {
     if (!track_bounds_) {
         track_bounds_ = true;
         std::fill(known_.begin(), known_.end(), 0);
+        for (Component& comp : components_) comp.own_known = false;  // the errors carried in grow
     }
     const double worth = value(node);
     return {worth, error_[node]};
@@ -455,7 +456,7 @@ void HoldingWeb::ensure(std::uint32_t node) {
         } else {
             classify(comp);
             if (comp.chains) {
-                value_by_chain_weights(comp);
+                value_by_chain_weights(comp, u);
             } else {
                 if (!comp.prepared) prepare(comp);
                 double left_out = 0;
@@ -510,47 +511,49 @@ void HoldingWeb::classify(Component& comp) {
     comp.chains = std::move(chains);
 }
 
-// Every member of a weighted group at once: its own worth (base plus holdings outside the
-// group, in the order added) times the chain weights. The bound adds what the chains left out
-// (E times the bound of each end member's worth), the error carried in from outside, and the
-// rounding of the sums.
-void HoldingWeb::value_by_chain_weights(Component& comp) {
+// One member of a weighted group: the members' own worth (base plus holdings outside the
+// group, in the order added; worked out once per base for the whole group) times the member's
+// row of chain weights. The bound adds what the chains left out (E times the bound of each end
+// member's worth), the error carried in from outside, and the rounding of the sums.
+void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
     const ChainWeights& c = *comp.chains;
     const std::size_t n = comp.members.size();
-    const std::uint32_t id = component_[comp.members.front()];
-    std::vector<double> own(n), own_error(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const std::uint32_t m = comp.members[j];
-        double held = 0, error = 0;
-        for (const Edge& e : edges_[m]) {
-            if (component_[e.to] == id) continue;
-            held += e.weight * worth_[e.to];
-            error += std::fabs(e.weight) * error_[e.to];
+    if (!comp.own_known) {
+        const std::uint32_t id = component_[comp.members.front()];
+        comp.own.resize(n);
+        comp.own_error.resize(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint32_t m = comp.members[j];
+            double held = 0, error = 0;
+            for (const Edge& e : edges_[m]) {
+                if (component_[e.to] == id) continue;
+                held += e.weight * worth_[e.to];
+                error += std::fabs(e.weight) * error_[e.to];
+            }
+            comp.own[j] = base_[m] + held;
+            comp.own_error[j] = error + static_cast<double>(edges_[m].size() + 1) * kUnitRounding * std::fabs(comp.own[j]);
         }
-        own[j] = base_[m] + held;
-        own_error[j] = error + static_cast<double>(edges_[m].size() + 1) * kUnitRounding * std::fabs(own[j]);
+        comp.own_known = true;
     }
     const bool left_out = !c.exact && track_bounds_;
     if (left_out && !comp.prepared) prepare(comp);
     const double rounding = static_cast<double>(2 * n + 8) * kUnitRounding + c.rounding;
-    for (std::size_t r = 0; r < n; ++r) {
-        const double* m = &c.m[r * n];
-        double worth = 0, size = 0, error = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            const double term = m[j] * own[j];
-            worth += term;
-            size += std::fabs(term);
-            error += std::fabs(m[j]) * own_error[j];
-        }
-        if (left_out) {
-            const double* e = &c.e[r * n];
-            for (std::size_t j = 0; j < n; ++j) error += e[j] * comp.bound[j];
-        }
-        const std::uint32_t member = comp.members[r];
-        worth_[member] = worth;
-        error_[member] = error + rounding * size;
-        known_[member] = 1;
+    const std::size_t r = position_[member];
+    const double* m = &c.m[r * n];
+    double worth = 0, size = 0, error = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double term = m[j] * comp.own[j];
+        worth += term;
+        size += std::fabs(term);
+        error += std::fabs(m[j]) * comp.own_error[j];
     }
+    if (left_out) {
+        const double* e = &c.e[r * n];
+        for (std::size_t j = 0; j < n; ++j) error += e[j] * comp.bound[j];
+    }
+    worth_[member] = worth;
+    error_[member] = error + rounding * size;
+    known_[member] = 1;
 }
 
 // A bound of |worth| for each member whatever chain leads to it: g_0 is the member's own value

@@ -122,6 +122,8 @@ private:
         std::vector<double> bound;           // per member (by position), |worth| ≤ bound
         bool prepared = false;               // bound computed for the current base
         bool classified = false;
+        std::vector<double> own, own_error;  // per member: worth without the group, and its error
+        bool own_known = false;              // own computed for the current base
         std::shared_ptr<const ChainWeights> chains;  // null for a group walked chain by chain
     };
     static constexpr std::uint32_t kUnvisited = UINT32_MAX;
@@ -130,7 +132,7 @@ private:
     void ensure(std::uint32_t node);
     void prepare(Component& comp);
     void classify(Component& comp);
-    void value_by_chain_weights(Component& comp);
+    void value_by_chain_weights(Component& comp, std::uint32_t member);
     double value_in_component(std::uint32_t root, double& left_out);
     bool walk(std::uint32_t root, double tolerance, bool direct_only, double& worth, double& left_out);
 

@@ -2,7 +2,7 @@
 #include "state/tile_fields.hpp"
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace mg {
 
@@ -36,14 +36,16 @@ void refresh_tile_fields(const GameData& data, MapTile& tile) {
 }
 
 void refresh_all_tile_fields(const GameData& data, MapGrid& map) {
-    std::unordered_map<int, const BuildingRecord*> first_at;
+    // The first building standing on each tile, row by row.
+    std::vector<const BuildingRecord*> first_at(static_cast<std::size_t>(kMapSize) * kMapSize, nullptr);
     for (const BuildingRecord& b : data.owned_buildings) {
         if (b.x < 0 || b.y < 0 || b.x >= kMapSize || b.y >= kMapSize) continue;
-        first_at.emplace(static_cast<int>(b.y * kMapSize + b.x), &b);
+        const BuildingRecord*& slot = first_at[static_cast<std::size_t>(b.y * kMapSize + b.x)];
+        if (!slot) slot = &b;
     }
     for (MapTile& tile : map.tiles()) {
-        auto it = first_at.find(tile.y * kMapSize + tile.x);
-        apply_branch(tile, it == first_at.end() ? nullptr : it->second);
+        const bool on_map = tile.x >= 0 && tile.y >= 0 && tile.x < kMapSize && tile.y < kMapSize;
+        apply_branch(tile, on_map ? first_at[static_cast<std::size_t>(tile.y * kMapSize + tile.x)] : nullptr);
         settle_residents(tile);
     }
 }
