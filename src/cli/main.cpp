@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
             mg::sim::emit_error("スクリプトを開けません: " + opt.script, 0);
             outcome = mg::sim::RunOutcome::failed;
         } else {
-            outcome = mg::sim::run_script(game, events, *in);
+            outcome = mg::sim::run_script(game, events, *in, seed);
         }
     }
     if (outcome == mg::sim::RunOutcome::finished && opt.months > 0) outcome = mg::sim::run_months(game, events, opt.months);

@@ -16,9 +16,11 @@
 #include "actions/fund_transfer.hpp"
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
+#include "actions/overview.hpp"
 #include "actions/research.hpp"
 #include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
+#include "actions/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "construction/bulk_tools.hpp"
@@ -38,7 +40,7 @@ namespace {
 using Json = nlohmann::json;
 
 /// Every action a script may name; those without a handler are refused as not built yet.
-constexpr std::array<std::string_view, 33> kKnownActions{
+constexpr std::array<std::string_view, 35> kKnownActions{
     "month",          "switch_company",      "click",           "key",
     "mode",           "build",               "upgrade",         "issue_stock",
     "sell_stock",     "buyback",             "loan",            "repay_loan",
@@ -47,7 +49,7 @@ constexpr std::array<std::string_view, 33> kKnownActions{
     "merge_sub_companies",  "transfer_funds",  "create_sales_office", "integrate_sales_office",
     "transfer",       "bulk_transfer",       "acquire",         "rename_buildings",
     "delete_buildings", "research",          "build_landmark",  "create_brand",
-    "save"};
+    "save",           "recolor",             "report"};
 
 bool known_action(std::string_view name) {
     for (std::string_view a : kKnownActions)
@@ -73,6 +75,7 @@ struct Context {
     Game& game;
     SimEvents& events;
     const Json& line;
+    SecuritiesColors& securities_colors;  // the overview's colours, kept for the whole run
 };
 
 const Json& member(const Context& c, const char* name) {
@@ -570,6 +573,78 @@ RunOutcome do_save(const Context& c) {
     return RunOutcome::finished;
 }
 
+RunOutcome do_recolor(const Context& c) {
+    const std::string which = text_member(c, "which");
+    if (which != "player" && which != "sub") throw ScriptError{"\"which\" は player か sub で指定してください。"};
+    const std::string color = text_member(c, "color");
+    if (!is_color_text(color)) throw ScriptError{"\"color\" は \"#rrggbb\" で指定してください。"};
+    set_group_color(c.game, which == "player" ? GroupColor::player : GroupColor::sub, color);
+    return RunOutcome::finished;
+}
+
+/// An optional text member, or its default when absent.
+std::string optional_text(const Context& c, const char* name, std::string_view fallback) {
+    if (!c.line.contains(name)) return std::string(fallback);
+    return text_member(c, name);
+}
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void report_overview(const Context& c, const std::string& tab) {
+    const Game& game = c.game;
+    const std::string_view screen = "overview";
+    if (tab == "会社情報") {
+        const std::string sort = optional_text(c, "sort", kCompanySortOrders[0]);
+        if (!listed(kCompanySortOrders, sort)) throw ScriptError{"「" + sort + "」は並び順の選択肢にありません。"};
+        c.events.table(screen, tab, company_info_view(game, sort));
+    } else if (tab == "組織図") {
+        c.events.table(screen, tab, group_tree_view(game));
+    } else if (tab == "全企業比較") {
+        c.events.chart(screen, tab, all_companies_chart(game, c.securities_colors));
+    } else if (tab == "市場占有率") {
+        for (const ChartView& chart : market_share_charts(game)) c.events.chart(screen, tab, chart);
+    } else if (tab == "倒産企業") {
+        c.events.table(screen, tab, bankrupt_view(game));
+    } else if (tab == "重要ログ") {
+        c.events.table(screen, tab, log_view(game));
+    } else {
+        c.events.table(screen, tab, office_mgmt_view(game));
+    }
+}
+
+void report_stock_chart(const Context& c, const std::string& tab, ChartPeriod period) {
+    const std::string_view screen = "stock_chart";
+    if (tab == kStockChartTabs[2]) {
+        for (const ChartView& chart : all_companies_charts(c.game.data, period)) c.events.chart(screen, tab, chart);
+        return;
+    }
+    const HistoryKind kind = tab == kStockChartTabs[0] ? HistoryKind::stock_price : HistoryKind::market_cap;
+    const std::string market = optional_text(c, "market", kind == HistoryKind::stock_price ? "local" : "small");
+    if (!is_market_key(kind, market)) throw ScriptError{"「" + market + "」は「" + tab + "」の市場の選択肢にありません。"};
+    c.events.chart(screen, tab, stock_chart(c.game.data, kind, market, period));
+}
+
+RunOutcome do_report(const Context& c) {
+    const std::string screen = text_member(c, "screen");
+    const std::string tab = text_member(c, "tab");
+    const std::string period_text = optional_text(c, "period", "long");
+    if (period_text != "short" && period_text != "long") throw ScriptError{"\"period\" は short か long で指定してください。"};
+    const ChartPeriod period = period_text == "short" ? ChartPeriod::short_term : ChartPeriod::long_term;
+    if (screen == "overview") {
+        if (!listed(kOverviewTabs, tab)) throw ScriptError{"「" + tab + "」は概要画面のタブにありません。"};
+        report_overview(c, tab);
+    } else if (screen == "stock_chart") {
+        if (!listed(kStockChartTabs, tab)) throw ScriptError{"「" + tab + "」は株価グラフ画面のタブにありません。"};
+        report_stock_chart(c, tab, period);
+    } else {
+        throw ScriptError{"\"screen\" は overview か stock_chart で指定してください。"};
+    }
+    return RunOutcome::finished;
+}
+
 using Handler = RunOutcome (*)(const Context&);
 
 const std::unordered_map<std::string_view, Handler>& handlers() {
@@ -606,6 +681,8 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"merge_into_main", do_merge_into_main},
         {"merge_sub_companies", do_merge_sub_companies},
         {"transfer_funds", do_transfer_funds},
+        {"recolor", do_recolor},
+        {"report", do_report},
     };
     return table;
 }
@@ -631,7 +708,8 @@ RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n) {
     return RunOutcome::finished;
 }
 
-RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
+RunOutcome run_script(Game& game, SimEvents& events, std::istream& script, std::uint64_t screen_seed) {
+    SecuritiesColors securities_colors(screen_seed);
     std::string line;
     std::size_t number = 0;
     while (std::getline(script, line)) {
@@ -658,7 +736,7 @@ RunOutcome run_script(Game& game, SimEvents& events, std::istream& script) {
             return RunOutcome::failed;
         }
         try {
-            const RunOutcome outcome = handler->second(Context{game, events, action});
+            const RunOutcome outcome = handler->second(Context{game, events, action, securities_colors});
             if (outcome != RunOutcome::finished) return outcome;
         } catch (const ScriptError& e) {
             emit_error(name + ": " + e.text, number);

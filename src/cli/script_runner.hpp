@@ -18,8 +18,9 @@ inline constexpr std::int64_t kMaxMonths = 100000000;
 enum class RunOutcome { finished, failed, victory, defeat };
 
 /// Runs every action of the script in order; stops at the first line that cannot be carried
-/// out (after printing its error event) or when the game ends.
-RunOutcome run_script(Game& game, SimEvents& events, std::istream& script);
+/// out (after printing its error event) or when the game ends. `screen_seed` seeds the
+/// overview's own colour draws (the securities groups' bar colours), never the game's.
+RunOutcome run_script(Game& game, SimEvents& events, std::istream& script, std::uint64_t screen_seed = 0);
 
 /// Lets n months pass, printing each month's events; stops when the game ends.
 RunOutcome run_months(Game& game, SimEvents& events, std::int64_t n);

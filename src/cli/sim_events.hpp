@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actions/view_data.hpp"
 #include "events.hpp"
 #include "state/year_end_report.hpp"
 #include "state/json_numbers.hpp"
@@ -67,6 +68,58 @@ public:
         }
         e["companies"] = std::move(companies);
         e["research_points"] = report.research_points;
+        emit(e);
+    }
+
+    /// A tab's table, tree, list or labels, with every cell text as the screen shows it.
+    void table(std::string_view screen, std::string_view tab, const TableView& view) {
+        if (quiet_) return;
+        nlohmann::ordered_json e;
+        e["event"] = "table";
+        e["screen"] = std::string(screen);
+        e["tab"] = std::string(tab);
+        e["columns"] = view.columns;
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (const ViewRow& row : view.rows) {
+            if (row.depth < 0) {
+                rows.push_back(row.cells);
+            } else {
+                nlohmann::ordered_json node;
+                node["depth"] = row.depth;
+                node["cells"] = row.cells;
+                rows.push_back(std::move(node));
+            }
+        }
+        e["rows"] = std::move(rows);
+        e["labels"] = view.labels;
+        emit(e);
+    }
+
+    /// One chart of a tab: its title, kind, series and value-axis label.
+    void chart(std::string_view screen, std::string_view tab, const ChartView& view) {
+        if (quiet_) return;
+        nlohmann::ordered_json e;
+        e["event"] = "chart";
+        e["screen"] = std::string(screen);
+        e["tab"] = std::string(tab);
+        e["title"] = view.title;
+        e["kind"] = chart_kind_name(view.kind);
+        nlohmann::ordered_json series = nlohmann::ordered_json::array();
+        for (const ChartSeries& s : view.series) {
+            nlohmann::ordered_json one;
+            one["name"] = s.name;
+            if (!s.color.empty()) one["color"] = s.color;
+            nlohmann::ordered_json points = nlohmann::ordered_json::array();
+            if (view.kind == ChartKind::line) {
+                for (const auto& [x, y] : s.points) points.push_back({x, y});
+            } else {
+                for (const auto& [label, value] : s.items) points.push_back({label, json_yen(value)});
+            }
+            one["points"] = std::move(points);
+            series.push_back(std::move(one));
+        }
+        e["series"] = std::move(series);
+        e["axis_label"] = view.axis_label;
         emit(e);
     }
 
