@@ -9,6 +9,7 @@
 #include "app/game_app.hpp"
 #include "app/qt_translations.hpp"
 #include "app/resources.hpp"
+#include "screens/chart_support.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
     if (!mg::ui::install_qt_japanese())
         std::cout << "Qtの日本語翻訳 (qtbase_ja) が見つかりません。標準ボタンは英語で表示されます。" << std::endl;
     mg::ui::widen_dialogs_to_their_titles(app);
+    if (!mg::ui::setup_chart_font())
+        std::cout << "警告: 日本語フォントが見つかりません。グラフの日本語が文字化けする可能性があります。" << std::endl;
     mg::ui::GameApp window;
     const QString icon = mg::ui::resource_path(QStringLiteral("img/marrowgate.png"));
     if (QFileInfo::exists(icon)) window.setWindowIcon(QIcon(icon));

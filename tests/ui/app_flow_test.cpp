@@ -22,7 +22,9 @@
 #include "app/title_screen.hpp"
 #include "screens/credits_screen.hpp"
 #include "screens/help_screen.hpp"
-#include "screens/placeholder_screen.hpp"
+#include "screens/chart_support.hpp"
+#include "screens/overview_screen.hpp"
+#include "screens/stock_chart_screen.hpp"
 #include "sim/valuation.hpp"
 #include "text/format.hpp"
 
@@ -137,9 +139,15 @@ private slots:
         QPushButton* chart = find_button(play, QStringLiteral("株価グラフ表示"));
         QVERIFY(overview && chart);
 
+        // The tab selected when the overview is entered is rebuilt from the state of that moment.
+        mg::ui::OverviewScreen* view = app->company_view_screen();
+        view->tabs->setCurrentIndex(2);
+        auto& rival = *app->game().data.rival_companies.begin();
+        rival.second.cash += 1e9;
         QTest::mouseClick(overview, Qt::LeftButton);
         QCOMPARE(app->stack()->currentWidget(), app->company_view_screen());
         QVERIFY(!play->clock_running());
+        QVERIFY(view->all_chart_legend->texts().front().startsWith(q(rival.first) + QStringLiteral(": ¥")));
         QTest::mouseClick(app->company_view_screen()->back_button, Qt::LeftButton);
         QCOMPARE(app->stack()->currentWidget(), play);
         QVERIFY(play->clock_running());

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -23,7 +24,8 @@
 #include "map/new_game.hpp"
 #include "screens/credits_screen.hpp"
 #include "screens/help_screen.hpp"
-#include "screens/placeholder_screen.hpp"
+#include "screens/overview_screen.hpp"
+#include "screens/stock_chart_screen.hpp"
 #include "sim/valuation.hpp"
 #include "state/save_file.hpp"
 #include "text/format.hpp"
@@ -120,8 +122,8 @@ GameApp::~GameApp() {
 void GameApp::setup_screens() {
     title_screen_ = new TitleScreen(this);
     gameplay_screen_ = new GamePlayScreen(*game_, boxes_, this);
-    company_view_screen_ = new PlaceholderScreen(QStringLiteral("概要"), this);
-    stock_chart_screen_ = new PlaceholderScreen(QStringLiteral("株価グラフ"), this);
+    company_view_screen_ = new OverviewScreen(*game_, gameplay_screen_, this);
+    stock_chart_screen_ = new StockChartScreen(*game_, this);
     help_screen_ = new HelpScreen(this);
     const QString background = resource_path(QStringLiteral("img/marrowgateB.png"));
     std::cout << "Ending background path: " << background.toStdString() << std::endl;
@@ -228,12 +230,14 @@ void GameApp::show_gameplay_screen() {
 
 void GameApp::show_company_view_screen() {
     gameplay_screen_->stop_game();
+    company_view_screen_->update_tab_content(company_view_screen_->tabs->currentIndex());
     stack_->setCurrentWidget(company_view_screen_);
 }
 
 void GameApp::show_stock_chart_screen() {
     gameplay_screen_->stop_game();
     stack_->setCurrentWidget(stock_chart_screen_);
+    stock_chart_screen_->on_tab_changed(stock_chart_screen_->tabs->currentIndex());
 }
 
 void GameApp::show_help_screen() {
@@ -247,7 +251,12 @@ void GameApp::show_title_screen() {
 }
 
 void GameApp::refresh_overview_screen() {
-    // The overview has no views to redraw yet.
+    if (!company_view_screen_) return;
+    company_view_screen_->update_company_info_view();
+    company_view_screen_->update_bankrupt_view();
+    company_view_screen_->update_tree_view();
+    company_view_screen_->update_office_mgmt_view();
+    company_view_screen_->update_log_tab();
 }
 
 QString GameApp::staff_roll_html() {

@@ -17,8 +17,9 @@ namespace mg::ui {
 
 class GeneralizedCreditsScreen;
 class HelpScreen;
-class PlaceholderScreen;
+class OverviewScreen;
 class SoundManager;
+class StockChartScreen;
 class TitleScreen;
 
 /// The one top-level window. It owns the running game and builds every screen anew around
@@ -71,8 +72,8 @@ public:
     SoundManager* sound_manager() const { return sound_manager_; }
     TitleScreen* title_screen() const { return title_screen_; }
     GamePlayScreen* gameplay_screen() const { return gameplay_screen_; }
-    PlaceholderScreen* company_view_screen() const { return company_view_screen_; }
-    PlaceholderScreen* stock_chart_screen() const { return stock_chart_screen_; }
+    OverviewScreen* company_view_screen() const { return company_view_screen_; }
+    StockChartScreen* stock_chart_screen() const { return stock_chart_screen_; }
     HelpScreen* help_screen() const { return help_screen_; }
     GeneralizedCreditsScreen* ending_roll_screen() const { return ending_roll_screen_; }
 
@@ -99,8 +100,8 @@ private:
     SoundManager* sound_manager_ = nullptr;
     TitleScreen* title_screen_ = nullptr;
     GamePlayScreen* gameplay_screen_ = nullptr;
-    PlaceholderScreen* company_view_screen_ = nullptr;
-    PlaceholderScreen* stock_chart_screen_ = nullptr;
+    OverviewScreen* company_view_screen_ = nullptr;
+    StockChartScreen* stock_chart_screen_ = nullptr;
     HelpScreen* help_screen_ = nullptr;
     GeneralizedCreditsScreen* ending_roll_screen_ = nullptr;
 };

@@ -1,0 +1,203 @@
+// What the overview's and the chart screen's charts share: the Japanese font, money ticks,
+// a legend in columns, wheel zoom and hover values.
+#include "screens/chart_support.hpp"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/qt_text.hpp"
+#include "text/format.hpp"
+
+namespace mg::ui {
+
+namespace {
+
+QString& chart_family() {
+    static QString family;
+    return family;
+}
+
+/// A tick step of 1, 2 or 5 times a power of ten giving about `ticks` intervals.
+double nice_step(double span, int ticks) {
+    const double raw = span / std::max(1, ticks);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
+}  // namespace
+
+bool setup_chart_font() {
+    const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    // Prefer a family that names itself Japanese-first over a wide font that merely covers kana.
+    for (const QString& f : families) {
+        if (f.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) || f.contains(QStringLiteral("CJK")) ||
+            f.contains(QStringLiteral("ゴシック"))) {
+            chart_family() = f;
+            return true;
+        }
+    }
+    if (!families.isEmpty()) {
+        chart_family() = families.front();
+        return true;
+    }
+    return false;
+}
+
+QFont chart_font(int point_size) {
+    QFont font = chart_family().isEmpty() ? QApplication::font() : QFont(chart_family());
+    font.setPointSize(point_size);
+    return font;
+}
+
+QAbstractAxis* money_axis(double low, double high, int ticks) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setLabelsFont(chart_font(8));
+    low = std::min(0.0, low);
+    if (!(high > low)) high = low + 1;
+    const double step = nice_step(high - low, ticks);
+    const double first = std::floor(low / step) * step;
+    const double last = std::ceil(high / step) * step;
+    axis->setStartValue(first);
+    axis->setRange(first, last);
+    for (double v = first; v <= last + step / 2; v += step) axis->append(qs(format_yen(v)), v);
+    return axis;
+}
+
+QChart* make_chart(const QString& title, bool legend) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(chart_font(12));
+    chart->legend()->setVisible(legend);
+    chart->legend()->setFont(chart_font(8));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+ChartLegend::ChartLegend(int columns, QWidget* parent) : QFrame(parent), columns_(columns), grid_(new QGridLayout(this)) {
+    setObjectName(QStringLiteral("chartLegend"));
+    setStyleSheet(QStringLiteral("#chartLegend { background: white; border: 1px solid #B0B0B0; border-radius: 6px; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(2, 2);
+    setGraphicsEffect(shadow);
+    grid_->setContentsMargins(8, 4, 8, 4);
+    grid_->setHorizontalSpacing(16);
+    grid_->setVerticalSpacing(2);
+    hide();
+}
+
+void ChartLegend::set_entries(const std::vector<std::pair<QColor, QString>>& entries) {
+    while (QLayoutItem* item = grid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QFont font = chart_font(8);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int row = static_cast<int>(i) / columns_;
+        const int column = static_cast<int>(i) % columns_;
+        auto* square = new QLabel(this);
+        square->setFixedSize(10, 10);
+        square->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(entries[i].first.name()));
+        auto* text = new QLabel(entries[i].second, this);
+        text->setFont(font);
+        text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        grid_->addWidget(square, row, column * 2);
+        grid_->addWidget(text, row, column * 2 + 1);
+    }
+    setVisible(!entries.empty());
+}
+
+QStringList ChartLegend::texts() const {
+    QStringList out;
+    for (int i = 0; i < grid_->count(); ++i)
+        if (auto* label = qobject_cast<QLabel*>(grid_->itemAt(i)->widget()); label && !label->text().isEmpty())
+            out << label->text();
+    return out;
+}
+
+ZoomChartView::ZoomChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::RectangleRubberBand);
+}
+
+void ZoomChartView::wheelEvent(QWheelEvent* event) {
+    if (!chart() || chart()->series().isEmpty()) return QChartView::wheelEvent(event);
+    const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
+    chart()->zoom(factor);
+    event->accept();
+}
+
+void plot_line_chart(QChart* chart, const ChartView& view) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->setTitle(qs(view.title));
+    double x_low = std::numeric_limits<double>::max(), x_high = std::numeric_limits<double>::lowest();
+    double y_low = 0, y_high = 1;
+    for (const ChartSeries& s : view.series) {
+        for (const auto& [x, y] : s.points) {
+            x_low = std::min(x_low, x);
+            x_high = std::max(x_high, x);
+            y_low = std::min(y_low, y);
+            y_high = std::max(y_high, y);
+        }
+    }
+    auto* x_axis = new QValueAxis;
+    x_axis->setTitleText(qs(view.axis_label));
+    x_axis->setTitleFont(chart_font(9));
+    x_axis->setLabelsFont(chart_font(8));
+    x_axis->setLabelFormat(QStringLiteral("%.0f"));
+    if (x_low <= x_high) {
+        x_axis->setRange(std::floor(x_low), std::max(std::ceil(x_high), std::floor(x_low) + 1));
+        x_axis->applyNiceNumbers();
+    } else {
+        x_axis->setRange(0, 1);  // an empty class: only the title, the grid and the axis
+    }
+    chart->addAxis(x_axis, Qt::AlignBottom);
+    QAbstractAxis* y_axis = money_axis(y_low, y_high * 1.05);
+    chart->addAxis(y_axis, Qt::AlignLeft);
+    for (const ChartSeries& s : view.series) {
+        auto* line = new QLineSeries;
+        line->setName(qs(s.name));
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(s.points.size()));
+        for (const auto& [x, y] : s.points) points.append(QPointF(x, y));
+        line->replace(points);
+        if (!s.color.empty()) line->setColor(QColor(qs(s.color)));
+        chart->addSeries(line);
+        line->attachAxis(x_axis);
+        line->attachAxis(y_axis);
+        QObject::connect(line, &QLineSeries::hovered, line, [line](const QPointF& p, bool state) {
+            if (!state) return QToolTip::hideText();
+            const int year = static_cast<int>(std::floor(p.x() + 1e-9));
+            const int month = static_cast<int>(std::lround((p.x() - year) * 12)) + 1;
+            QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2年 %3月: %4")
+                                                   .arg(line->name())
+                                                   .arg(year)
+                                                   .arg(month)
+                                                   .arg(qs(format_price(p.y()))));
+        });
+    }
+}
+
+}  // namespace mg::ui

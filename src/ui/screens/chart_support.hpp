@@ -1,0 +1,64 @@
+// What the overview's and the chart screen's charts share: the Japanese font, money ticks,
+// a legend in columns, wheel zoom and hover values.
+#pragma once
+
+#include <QChartView>
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+#include "actions/view_data.hpp"
+
+class QAbstractAxis;
+class QChart;
+class QGridLayout;
+
+namespace mg::ui {
+
+/// Looks for an installed family that can show Japanese and gives it to every chart; false when
+/// there is none (the caller warns that chart text may be garbled).
+bool setup_chart_font();
+/// The charts' font at a point size (the found Japanese family, else the application's).
+QFont chart_font(int point_size);
+
+/// A value axis whose ticks are written as money ("¥1,000,000") from 0 (or below) to the top.
+QAbstractAxis* money_axis(double low, double high, int ticks = 6);
+
+/// A chart with the game's fonts, its title set and its own legend hidden or shown.
+QChart* make_chart(const QString& title, bool legend);
+
+/// A legend of colour squares and texts in a fixed number of columns, in a rounded frame
+/// with a shadow.
+class ChartLegend : public QFrame {
+    Q_OBJECT
+public:
+    explicit ChartLegend(int columns, QWidget* parent = nullptr);
+    /// Replaces the entries.
+    void set_entries(const std::vector<std::pair<QColor, QString>>& entries);
+    /// The texts shown, in order.
+    QStringList texts() const;
+
+private:
+    int columns_;
+    QGridLayout* grid_;
+};
+
+/// A chart view that zooms with the mouse wheel and shows a line's value under the mouse.
+class ZoomChartView : public QChartView {
+    Q_OBJECT
+public:
+    explicit ZoomChartView(QChart* chart, QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+/// Draws a line chart of the engine into `chart` (cleared first): one line per series, the
+/// horizontal axis "年" and money ticks on the vertical one; hovering a line shows its value.
+void plot_line_chart(QChart* chart, const ChartView& view);
+
+}  // namespace mg::ui

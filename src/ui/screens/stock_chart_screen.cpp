@@ -1,0 +1,114 @@
+// StockChartScreen: the monthly history of share prices and total assets, by class and all together.
+#include "screens/stock_chart_screen.hpp"
+
+#include <QChart>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "app/qt_text.hpp"
+#include "screens/chart_support.hpp"
+
+namespace mg::ui {
+
+namespace {
+
+struct MarketButton {
+    const char* text;
+    const char* key;
+};
+constexpr std::array<MarketButton, 3> kPriceMarkets{{{"地方市場", "local"}, {"太陽市場", "sun"}, {"世界市場", "world"}}};
+constexpr std::array<MarketButton, 3> kCapMarkets{{{"小規模", "small"}, {"中規模", "mid"}, {"大企業", "large"}}};
+
+ZoomChartView* new_line_view(QWidget* parent) { return new ZoomChartView(make_chart(QString(), true), parent); }
+
+}  // namespace
+
+StockChartScreen::StockChartScreen(const Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+    auto* layout = new QVBoxLayout(this);
+    tabs = new QTabWidget(this);
+    tabs->addTab(build_tab(HistoryKind::stock_price, false), qs(kStockChartTabs[0]));
+    tabs->addTab(build_tab(HistoryKind::market_cap, false), qs(kStockChartTabs[1]));
+    tabs->addTab(build_tab(HistoryKind::stock_price, true), qs(kStockChartTabs[2]));
+    layout->addWidget(tabs, 1);
+    connect(tabs, &QTabWidget::currentChanged, this, &StockChartScreen::on_tab_changed);
+    back_button = new QPushButton(QStringLiteral("戻る"), this);
+    back_button->setFixedSize(200, 40);
+    layout->addWidget(back_button, 0, Qt::AlignHCenter);
+}
+
+QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* periods = new QHBoxLayout;
+    for (ChartPeriod period : {ChartPeriod::short_term, ChartPeriod::long_term}) {
+        auto* button = new QPushButton(period == ChartPeriod::short_term ? QStringLiteral("短期(20年)") : QStringLiteral("長期"), page);
+        periods->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, kind, comparison, period] {
+            if (comparison) update_all_companies_charts(period);
+            else if (kind == HistoryKind::stock_price) update_chart(kind, price_key_, period);
+            else update_chart(kind, cap_key_, period);
+        });
+    }
+    periods->addStretch(1);
+    layout->addLayout(periods);
+    if (!comparison) {
+        auto* markets = new QHBoxLayout;
+        for (const MarketButton& m : kind == HistoryKind::stock_price ? kPriceMarkets : kCapMarkets) {
+            auto* button = new QPushButton(QString::fromUtf8(m.text), page);
+            markets->addWidget(button);
+            const std::string key = m.key;
+            connect(button, &QPushButton::clicked, this, [this, kind, key] {
+                update_chart(kind, key, kind == HistoryKind::stock_price ? price_period_ : cap_period_);
+            });
+        }
+        markets->addStretch(1);
+        layout->addLayout(markets);
+        ZoomChartView*& view = kind == HistoryKind::stock_price ? price_view : cap_view;
+        view = new_line_view(page);
+        layout->addWidget(view, 1);
+    } else {
+        auto* charts = new QHBoxLayout;
+        all_price_view = new_line_view(page);
+        all_cap_view = new_line_view(page);
+        charts->addWidget(all_price_view, 1);
+        charts->addWidget(all_cap_view, 1);
+        layout->addLayout(charts, 1);
+    }
+    return page;
+}
+
+void StockChartScreen::on_tab_changed(int index) {
+    auto* stack = qobject_cast<QStackedWidget*>(parentWidget());
+    if (!stack || stack->currentWidget() != this) return;
+    if (index == 0) update_chart(HistoryKind::stock_price, "local", ChartPeriod::long_term);
+    else if (index == 1) update_chart(HistoryKind::market_cap, "small", ChartPeriod::long_term);
+    else if (index == 2) update_all_companies_charts(ChartPeriod::long_term);
+}
+
+void StockChartScreen::update_chart(HistoryKind kind, const std::string& key, ChartPeriod period) {
+    if (kind == HistoryKind::stock_price) {
+        price_key_ = key;
+        price_period_ = period;
+    } else {
+        cap_key_ = key;
+        cap_period_ = period;
+    }
+    ZoomChartView* view = kind == HistoryKind::stock_price ? price_view : cap_view;
+    view->chart()->zoomReset();
+    plot_line_chart(view->chart(), stock_chart(game_.data, kind, key, period));
+}
+
+void StockChartScreen::update_all_companies_charts(ChartPeriod period) {
+    const auto charts = all_companies_charts(game_.data, period);
+    all_price_view->chart()->zoomReset();
+    all_cap_view->chart()->zoomReset();
+    plot_line_chart(all_price_view->chart(), charts[0]);
+    plot_line_chart(all_cap_view->chart(), charts[1]);
+}
+
+}  // namespace mg::ui

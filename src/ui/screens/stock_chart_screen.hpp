@@ -1,0 +1,50 @@
+// StockChartScreen: the monthly history of share prices and total assets, by class and all together.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "actions/stock_charts.hpp"
+#include "game.hpp"
+
+class QPushButton;
+class QTabWidget;
+
+namespace mg::ui {
+
+class ZoomChartView;
+
+/// The chart screen behind "株価グラフ表示". It only reads the game.
+class StockChartScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StockChartScreen(const Game& game, QWidget* parent = nullptr);
+
+    /// Draws the tab from its defaults (local or small, the long period); nothing unless this
+    /// screen is the page the screen stack shows.
+    void on_tab_changed(int index);
+    /// Redraws the price or total-assets chart with a class key and period, and remembers both.
+    void update_chart(HistoryKind kind, const std::string& key, ChartPeriod period);
+    /// Redraws both comparison charts for a period.
+    void update_all_companies_charts(ChartPeriod period);
+
+    QTabWidget* tabs = nullptr;
+    ZoomChartView* price_view = nullptr;
+    ZoomChartView* cap_view = nullptr;
+    ZoomChartView* all_price_view = nullptr;
+    ZoomChartView* all_cap_view = nullptr;
+    QPushButton* back_button = nullptr;
+
+private:
+    /// One chart tab: the period buttons, the class buttons (none on the comparison) and its charts.
+    QWidget* build_tab(HistoryKind kind, bool comparison);
+
+    const Game& game_;
+    std::string price_key_ = "local";
+    ChartPeriod price_period_ = ChartPeriod::long_term;
+    std::string cap_key_ = "small";
+    ChartPeriod cap_period_ = ChartPeriod::long_term;
+};
+
+}  // namespace mg::ui
