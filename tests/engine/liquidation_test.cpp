@@ -11,6 +11,7 @@
 
 #include "recording_events.hpp"
 #include "sim/liquidation.hpp"
+#include "state/save_file.hpp"
 #include "map_fixture.hpp"
 #include "state_builder.hpp"
 
@@ -358,6 +359,8 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     StateBuilder builder(kMain, 0);
     builder.player("第二商事", -5).building("第二商事", "コンビニ").building(kMain, "コンビニ").building("第二商事", "小工場");
     builder.rival("R", 0).holds("第二商事", "R", 0.3);
+    builder.company(kMain).owned_other_stocks.set("第二商事", 500);  // the founder's shares
+    builder.company(kMain).keys.add(CompanyKey::owned_other_stocks);
     builder.data().switch_player_company("第二商事");
     Game game = builder.game();
     lay_map(game);
@@ -365,6 +368,14 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     game.set_events(&events);
 
     dissolve_player_company(game, "第二商事");
+
+    // The founder's shares go with the company, so that the game still saves and loads.
+    EXPECT_FALSE(game.data.player_companies.find(kMain)->owned_other_stocks.contains("第二商事"));
+    GameData reloaded;
+    MapGrid reloaded_map;
+    game.data.switch_player_company(kMain);  // as the month does after a dissolution
+    const LoadResult loaded = load_from_string(save_to_string(game.data, game.map), reloaded, reloaded_map);
+    EXPECT_TRUE(loaded.ok) << loaded.message << " " << loaded.detail;
 
     EXPECT_FALSE(game.data.player_companies.contains("第二商事"));
     EXPECT_FALSE(game.data.stock_price_history.find(kCategoryPlayer)->contains("第二商事"));
