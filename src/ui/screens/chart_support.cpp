@@ -41,7 +41,13 @@ double nice_step(double span, int ticks) {
     return 10 * power;
 }
 
+constexpr const char* kSequence[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
+                                     "#7f7f7f", "#bcbd22", "#17becf", "#aec7e8", "#ffbb78", "#98df8a", "#ff9896",
+                                     "#c5b0d5", "#c49c94", "#f7b6d2", "#c7c7c7", "#dbdb8d", "#9edae5"};
+
 }  // namespace
+
+QColor series_color(std::size_t i) { return QColor(kSequence[i % std::size(kSequence)]); }
 
 bool setup_chart_font() {
     const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
@@ -152,6 +158,7 @@ void plot_line_chart(QChart* chart, const ChartView& view) {
         delete axis;
     }
     chart->setTitle(qs(view.title));
+    chart->legend()->setAlignment(Qt::AlignRight);  // long company names keep their room
     double x_low = std::numeric_limits<double>::max(), x_high = std::numeric_limits<double>::lowest();
     double y_low = 0, y_high = 1;
     for (const ChartSeries& s : view.series) {
@@ -168,22 +175,27 @@ void plot_line_chart(QChart* chart, const ChartView& view) {
     x_axis->setLabelsFont(chart_font(8));
     x_axis->setLabelFormat(QStringLiteral("%.0f"));
     if (x_low <= x_high) {
-        x_axis->setRange(std::floor(x_low), std::max(std::ceil(x_high), std::floor(x_low) + 1));
-        x_axis->applyNiceNumbers();
+        const double first = std::floor(x_low);
+        const double last = std::max(std::ceil(x_high), first + 1);
+        x_axis->setRange(first, last);
+        x_axis->setTickType(QValueAxis::TicksDynamic);
+        x_axis->setTickAnchor(first);
+        x_axis->setTickInterval(std::max(1.0, nice_step(last - first, 10)));
     } else {
         x_axis->setRange(0, 1);  // an empty class: only the title, the grid and the axis
     }
     chart->addAxis(x_axis, Qt::AlignBottom);
     QAbstractAxis* y_axis = money_axis(y_low, y_high * 1.05);
     chart->addAxis(y_axis, Qt::AlignLeft);
-    for (const ChartSeries& s : view.series) {
+    for (std::size_t i = 0; i < view.series.size(); ++i) {
+        const ChartSeries& s = view.series[i];
         auto* line = new QLineSeries;
         line->setName(qs(s.name));
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(s.points.size()));
         for (const auto& [x, y] : s.points) points.append(QPointF(x, y));
         line->replace(points);
-        if (!s.color.empty()) line->setColor(QColor(qs(s.color)));
+        line->setColor(s.color.empty() ? series_color(i) : QColor(qs(s.color)));
         chart->addSeries(line);
         line->attachAxis(x_axis);
         line->attachAxis(y_axis);

@@ -28,6 +28,10 @@ QFont chart_font(int point_size);
 /// A value axis whose ticks are written as money ("¥1,000,000") from 0 (or below) to the top.
 QAbstractAxis* money_axis(double low, double high, int ticks = 6);
 
+/// The i-th colour of the charts' sequence for lines and wedges the game does not colour itself:
+/// twenty distinct hues, repeated.
+QColor series_color(std::size_t i);
+
 /// A chart with the game's fonts, its title set and its own legend hidden or shown.
 QChart* make_chart(const QString& title, bool legend);
 

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,11 +146,10 @@ QWidget* OverviewScreen::build_all_chart_tab() {
 QWidget* OverviewScreen::build_share_tab() {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* row_widget = new QWidget;
-    auto* row = new QHBoxLayout(row_widget);
+    // Legends on the first row (bottom-aligned), pies on the second, so the pies line up.
+    auto* grid = new QGridLayout(row_widget);
     for (int i = 0; i < 3; ++i) {
-        auto* column = new QVBoxLayout;
         auto* legend = new ChartLegend(2, row_widget);
         auto* view = new ZoomChartView(make_chart(QString(), false), row_widget);
         view->setFixedSize(kPieSize, kPieSize);
@@ -159,16 +159,15 @@ QWidget* OverviewScreen::build_share_tab() {
         empty->setFixedSize(kPieSize, kPieSize);
         empty->setStyleSheet(QStringLiteral("font-size: 16px; background: white;"));
         empty->hide();
-        column->addWidget(legend, 0, Qt::AlignHCenter);
-        column->addWidget(view, 0, Qt::AlignHCenter);
-        column->addWidget(empty, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        row->addLayout(column);
+        grid->addWidget(legend, 0, i, Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(view, 1, i, Qt::AlignHCenter | Qt::AlignTop);
+        grid->addWidget(empty, 1, i, Qt::AlignHCenter | Qt::AlignTop);
         share_views.push_back(view);
         share_legends.push_back(legend);
         share_empty_labels.push_back(empty);
     }
-    row->addStretch(1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
     scroll->setWidget(row_widget);
     return scroll;
 }
@@ -288,7 +287,11 @@ void OverviewScreen::update_market_share_charts() {
             auto* pie = new QPieSeries;
             for (const auto& [name, count] : view.series.front().items) pie->append(qs(name), count);
             chart->addSeries(pie);
-            for (QPieSlice* slice : pie->slices()) {
+            for (qsizetype i = 0; i < pie->count(); ++i) {
+                QPieSlice* slice = pie->slices()[i];
+                slice->setColor(series_color(static_cast<std::size_t>(i)));
+                slice->setBorderColor(Qt::white);
+                slice->setLabelColor(Qt::black);
                 legend.emplace_back(slice->color(), QStringLiteral("%1: %2").arg(slice->label()).arg(slice->value()));
                 slice->setLabel(QString::asprintf("%1.1f%%", slice->percentage() * 100.0));
                 slice->setLabelVisible(true);
