@@ -130,7 +130,15 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
     map_area->setWidget(map_view_);
     layout->addWidget(map_area, 1);
 
-    layout->addWidget(side_scroll_area(build_control_panel(), kRightPanelWidth));
+    // The menus scroll when they grow (researched rows, brands); the clock stays in view below them.
+    auto* right = new QWidget;
+    right->setFixedWidth(kRightPanelWidth);
+    auto* right_layout = new QVBoxLayout(right);
+    right_layout->setContentsMargins(0, 0, 0, 0);
+    right_layout->setSpacing(4);
+    right_layout->addWidget(side_scroll_area(build_control_panel(), kRightPanelWidth), 1);
+    right_layout->addWidget(build_speed_panel());
+    layout->addWidget(right);
 
     // Z / X zoom wherever the focus is on this screen (the switcher would take letters for its
     // own search); a text field keeps its letters, as Qt lets it claim them first.
@@ -245,6 +253,8 @@ QWidget* GamePlayScreen::build_control_panel() {
     auto* layout = new QVBoxLayout(panel);
     layout->setAlignment(Qt::AlignTop);
     layout->setSpacing(3);  // the whole menu fits a full-HD window without scrolling
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), margins.top(), margins.right(), 3);
 
     layout->addWidget(new QLabel(QStringLiteral("--- 建設メニュー ---")));
     control_layout_ = layout;
@@ -290,7 +300,15 @@ QWidget* GamePlayScreen::build_control_panel() {
             &GamePlayScreen::show_fund_transfer_dialog);
     add_mode_button(layout, MapMode::upgrade, nullptr);
     layout->addStretch();
+    return panel;
+}
 
+QWidget* GamePlayScreen::build_speed_panel() {
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setSpacing(3);
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 0, margins.right() + 2, 0);  // in line with the menus' frame
     layout->addWidget(new QLabel(QStringLiteral("--- ゲーム速度 ---")));
     // Two lit groups: paused or running, and the chosen speed (kept while paused).
     auto* run_group = new QButtonGroup(this);

@@ -112,6 +112,8 @@ protected:
 private:
     QWidget* build_info_panel();
     QWidget* build_control_panel();
+    /// The clock's buttons (and the sound controls added later), below the scrolling menus.
+    QWidget* build_speed_panel();
     QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
