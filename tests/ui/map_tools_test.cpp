@@ -50,6 +50,13 @@ QStringList build_menu(const mg::ui::GamePlayScreen& screen) {
     return labels;
 }
 
+/// The pointer moves over the map view to `pos`, wherever the scroll area shows it.
+void hover(QWidget* view, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(view->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+}
+
 QStringList texts(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -151,17 +158,24 @@ void MapToolsTest::landmark_dialog_lists_and_placement_refuses_then_lays_out() {
     QCOMPARE(game.modes.current_mode, mg::MapMode::build_landmark);
     QCOMPARE(f.screen->status_text(), q("ランドマーク建設モード: 国際空港 を建設する場所を選んでください。"));
 
-    // Off the map at x 47, and over the residents' house: refused, the mode stays.
+    // Off the map at x 47, and over the residents' house: outlined in red and refused, the mode stays.
+    mg::ui::MapView* view = f.screen->map_view();
     for (auto [x, y] : {std::pair{47, 0}, std::pair{10, 10}}) {
+        hover(view, view->tile_rect(x, y).center());
+        QCOMPARE(view->footprint_rect(), QRect(x * 101, y * 101, std::min(4, 50 - x) * 101 - 1, 403));
+        QVERIFY(!view->footprint_fits());
         f.click_tile(x, y);
         QCOMPARE(f.screen->status_text(), q("建設するための十分な広さの空き地がありません。"));
         QCOMPARE(game.modes.current_mode, mg::MapMode::build_landmark);
     }
+    hover(view, view->tile_rect(20, 10).center());
+    QVERIFY(view->footprint_fits());
+    QCOMPARE(view->grab(view->footprint_rect()).toImage().pixelColor(1, 1), QColor(0, 230, 0));
     f.click_tile(20, 10);
     QCOMPARE(f.screen->status_text(), q("巨大プロジェクト「国際空港」が完成しました！"));
     QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QCOMPARE(view->footprint_rect(), QRect());  // the outline goes with the mode
     QCOMPARE(f.label("cash"), q("現金: ¥400,000,000"));
-    mg::ui::MapView* view = f.screen->map_view();
     const QRect area = view->tile_rect(20, 10);
     QCOMPARE(area, QRect(20 * 101, 10 * 101, 400, 400));
     QCOMPARE(view->tile_rect(23, 13), area);

@@ -20,6 +20,17 @@ bool listed(const GameData& data, std::string_view name) {
     return l && !l->is_built && unlocked(data, l->research_required);
 }
 
+// Every tile of the rectangle lies on the map and is empty land (no residents, building or landmark).
+bool footprint_is_free(const MapGrid& map, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+    for (std::int64_t ty = y; ty < y + h; ++ty) {
+        for (std::int64_t tx = x; tx < x + w; ++tx) {
+            const MapTile* tile = map.at(static_cast<int>(tx), static_cast<int>(ty));
+            if (!tile || tile->map_type != TileType::empty) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<LandmarkEntry> landmark_entries(const GameData& data) {
@@ -52,6 +63,20 @@ void start_landmark_placement(Game& game, std::string_view name) {
     set_mode(game, MapMode::build_landmark, std::move(s));
 }
 
+std::optional<LandmarkFootprint> landmark_footprint(const Game& game, int x, int y) {
+    if (game.modes.current_mode != MapMode::build_landmark || !game.modes.selected_building_info) return std::nullopt;
+    const LandmarkInfo* landmark = game.data.landmark_data.find(game.modes.selected_building_info->name);
+    if (!landmark || !game.map.at(x, y)) return std::nullopt;
+    const auto [w, h] = landmark->size;
+    LandmarkFootprint f;
+    f.x = x;
+    f.y = y;
+    f.w = static_cast<int>(std::clamp<std::int64_t>(w, 1, kMapSize));
+    f.h = static_cast<int>(std::clamp<std::int64_t>(h, 1, kMapSize));
+    f.fits = footprint_is_free(game.map, x, y, w, h);
+    return f;
+}
+
 ActionResult handle_build_landmark(Game& game, int x, int y) {
     GameData& data = game.data;
     if (!game.modes.selected_building_info) return {};
@@ -65,17 +90,13 @@ ActionResult handle_build_landmark(Game& game, int x, int y) {
     }
 
     const auto [w, h] = landmark->size;
-    std::vector<MapTile*> footprint;
-    for (std::int64_t ty = y; ty < y + h; ++ty) {
-        for (std::int64_t tx = x; tx < x + w; ++tx) {
-            MapTile* tile = game.map.at(static_cast<int>(tx), static_cast<int>(ty));
-            if (!tile || tile->map_type != TileType::empty) {
-                game.events().status("建設するための十分な広さの空き地がありません。");
-                return {};
-            }
-            footprint.push_back(tile);
-        }
+    if (!footprint_is_free(game.map, x, y, w, h)) {
+        game.events().status("建設するための十分な広さの空き地がありません。");
+        return {};
     }
+    std::vector<MapTile*> footprint;  // row by row, the clicked tile first
+    for (std::int64_t ty = y; ty < y + h; ++ty)
+        for (std::int64_t tx = x; tx < x + w; ++tx) footprint.push_back(game.map.at(static_cast<int>(tx), static_cast<int>(ty)));
     if (data.cash < landmark->cost) {
         game.events().status("現金が不足しています。必要額: " + format_yen(landmark->cost));
         return {};

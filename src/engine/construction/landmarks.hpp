@@ -34,6 +34,19 @@ bool can_start_landmark(const GameData& data, std::string_view name);
 /// Accepts the dialog with the landmark chosen: enters landmark placement mode for it.
 void start_landmark_placement(Game& game, std::string_view name);
 
+/// Where the landmark being placed would stand with its top-left tile at (x, y): its whole
+/// rectangle (which may reach past the map's edge) and whether every tile of it is empty land.
+struct LandmarkFootprint {
+    int x = 0;
+    int y = 0;
+    int w = 1;
+    int h = 1;
+    bool fits = false;
+};
+
+/// The footprint under the pointer in landmark placement mode; nothing outside that mode.
+std::optional<LandmarkFootprint> landmark_footprint(const Game& game, int x, int y);
+
 /// A click on (x, y) in landmark placement mode: the tile is the footprint's top-left corner.
 /// Lays the landmark out when every footprint tile is empty land and the cash covers the cost.
 ActionResult handle_build_landmark(Game& game, int x, int y);

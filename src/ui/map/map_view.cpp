@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "construction/landmarks.hpp"
 #include "construction/map_modes.hpp"
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
@@ -47,6 +48,7 @@ void frame(QPainter& painter, const QRect& rect, int width, const QColor& color)
 
 MapView::MapView(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // the landmark footprint follows the pointer
     side_ = tile_side(game_.scale);
     refresh_all();
 }
@@ -59,6 +61,7 @@ void MapView::refresh_all() {
     rebuild_layout();
     if (minimumSize() != sizeHint() || maximumSize() != sizeHint()) setFixedSize(sizeHint());
     update();
+    update_footprint();
 }
 
 void MapView::refresh_tile(int x, int y) {
@@ -177,6 +180,40 @@ void MapView::apply_zoom() {
     side_ = tile_side(game_.scale);
     setFixedSize(sizeHint());
     update();
+    update_footprint();
+}
+
+void MapView::update_footprint() {
+    QRect rect;
+    bool fits = false;
+    if (const std::optional<LandmarkFootprint> f = landmark_footprint(game_, hovered_.first, hovered_.second)) {
+        const int pitch = side_ + kGap;
+        rect = QRect(f->x * pitch, f->y * pitch, f->w * pitch - kGap, f->h * pitch - kGap).intersected(QRect(QPoint(0, 0), sizeHint()));
+        fits = f->fits;
+    }
+    if (rect == footprint_rect_ && fits == footprint_fits_) return;
+    update(footprint_rect_);
+    footprint_rect_ = rect;
+    footprint_fits_ = fits;
+    update(footprint_rect_);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+    // The cell under the pointer, gaps included, so that the outline does not flicker between tiles.
+    const QPoint pos = event->position().toPoint();
+    const int pitch = side_ + kGap;
+    const std::pair<int, int> tile = pos.x() < 0 || pos.y() < 0 ? std::pair{-1, -1} : std::pair{pos.x() / pitch, pos.y() / pitch};
+    if (tile != hovered_) {
+        hovered_ = tile;
+        update_footprint();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MapView::leaveEvent(QEvent* event) {
+    hovered_ = {-1, -1};
+    update_footprint();
+    QWidget::leaveEvent(event);
 }
 
 QSize MapView::sizeHint() const {
@@ -298,6 +335,13 @@ void MapView::paintEvent(QPaintEvent* event) {
         const bool done = x >= col0 && x <= col1 && y >= row0 && y <= row1;
         const QRect rect = cell_rect(index);
         if (!done && rect.intersects(exposed)) paint_tile(painter, index, rect);
+    }
+    if (!footprint_rect_.isEmpty() && footprint_rect_.intersects(exposed)) {
+        const QColor edge = footprint_fits_ ? QColor(0, 230, 0) : QColor(230, 0, 0);
+        QColor fill = edge;
+        fill.setAlpha(90);
+        painter.fillRect(footprint_rect_, fill);
+        frame(painter, footprint_rect_, 3, edge);
     }
 }
 

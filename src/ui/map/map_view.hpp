@@ -46,6 +46,13 @@ public:
 
     QSize sizeHint() const override;
 
+    /// In landmark placement mode: outlines the landmark's footprint under the pointer, green
+    /// where it would fit and red where it would not; clears the outline in any other mode.
+    void update_footprint();
+    /// The outlined footprint (empty when none is shown) and whether it fits.
+    QRect footprint_rect() const { return footprint_rect_; }
+    bool footprint_fits() const { return footprint_fits_; }
+
 signals:
     void tile_clicked(int x, int y);
 
@@ -54,6 +61,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;  // tooltips
 
 private:
@@ -90,6 +99,9 @@ private:
     int side_ = 0;
     int wheel_delta_ = 0;
     std::pair<int, int> pressed_{-1, -1};  // the tile under a held left button
+    std::pair<int, int> hovered_{-1, -1};  // the tile under the pointer
+    QRect footprint_rect_;
+    bool footprint_fits_ = false;
     std::unordered_map<std::string, QColor> colors_;
     std::unordered_map<int, QFont> fonts_;
     std::unordered_map<int, std::unordered_map<std::string, PreparedText>> texts_;  // by pixel size

@@ -637,6 +637,7 @@ void GamePlayScreen::refresh_mode_buttons() {
 void GamePlayScreen::finish_action(const ActionResult& result) {
     events_->apply_pending();
     refresh_mode_buttons();
+    map_view_->update_footprint();
     sync_build_buttons();
     show_boxes(result.boxes);
 }
