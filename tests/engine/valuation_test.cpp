@@ -600,6 +600,7 @@ TEST(Valuation, EveryoneHoldingEveryoneIsSummedOverEveryChain) {
         const WebValue v = batch.assets_with_bound(n);
         // The closed form rounds too, by a few units in its last place.
         EXPECT_LE(std::fabs(v.worth - literal), v.bound + 1e-15 * literal) << v.worth << " vs " << literal;
+        EXPECT_LE(std::fabs(v.worth - literal), 1e-12 * literal);  // a yen in a trillion
         EXPECT_LE(v.bound, 1e-12 * total);
         EXPECT_DOUBLE_EQ(batch.assets(n), v.worth);
 
@@ -607,6 +608,71 @@ TEST(Valuation, EveryoneHoldingEveryoneIsSummedOverEveryChain) {
         const WebValue o = batch.player_ownership_with_bound(n);
         EXPECT_LE(std::fabs(o.worth - look_through), o.bound + 1e-15 * look_through);
         EXPECT_LE(o.bound, 1e-12);
+    }
+}
+
+// A web of 5 % stakes: `companies` rivals, each holding `fan_out` others drawn at random.
+std::vector<std::vector<int>> random_stakes(int companies, int fan_out, Random& rng) {
+    std::vector<std::vector<int>> holds(static_cast<std::size_t>(companies));
+    for (int i = 0; i < companies; ++i) {
+        auto& row = holds[static_cast<std::size_t>(i)];
+        while (static_cast<int>(row.size()) < fan_out) {
+            const int t = static_cast<int>(rng.integer(0, companies - 1));
+            if (t != i && std::find(row.begin(), row.end(), t) == row.end()) row.push_back(t);
+        }
+    }
+    return holds;
+}
+
+// Thirty companies each holding 5 % of two, or of three, others: few enough chains to sum one by
+// one here (about 7 × 10^4 in all with two holdings each, 7 × 10^7 with three; with six there are
+// around 10^11, see below). With two holdings each the web fits the walk and every company lies
+// within 1 yen per 10^12 yen of the literal sum. With three, reaching that would take nearly
+// every one of those chains, a thousand times the work a December may spend on one shape of the
+// web: the chain weights stop at a coarser threshold, the bound says how far they may be off,
+// it holds against the literal sum, and the record for the developer's log names the threshold.
+TEST(Valuation, ThirtyCompaniesAgreeWithEveryChainWithinTheirBound) {
+    struct Case {
+        int fan_out;
+        bool to_a_yen_in_a_trillion;
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.fan_out);
+        constexpr int kCompanies = 30;
+        Random rng(30);
+        std::vector<std::vector<int>> holds = random_stakes(kCompanies, c.fan_out, rng);
+        const GameData d = five_percent_web(kCompanies, [&](int holder, int held) {
+            const auto& row = holds[static_cast<std::size_t>(holder)];
+            return std::find(row.begin(), row.end(), held) != row.end();
+        }, rng);
+        std::vector<double> own(kCompanies);
+        for (int i = 0; i < kCompanies; ++i) own[static_cast<std::size_t>(i)] = d.find_company(numbered("R", i))->cash;
+
+        HoldingWeb::forget_chain_weights();
+        take_coarse_valuation_record();
+        {
+            GroupValuation batch(d);
+            for (int i = 0; i < kCompanies; i += 5) {
+                SCOPED_TRACE(i);
+                const double literal = deep_chain_sum(own, holds, 0.05, i, 0.0).worth;
+                const WebValue v = batch.assets_with_bound(numbered("R", i));
+                EXPECT_LE(std::fabs(v.worth - literal), v.bound + 1e-15 * literal) << v.worth << " vs " << literal;
+                if (c.to_a_yen_in_a_trillion) {
+                    EXPECT_LE(std::fabs(v.worth - literal), 1e-12 * literal) << v.worth << " vs " << literal;
+                    EXPECT_LE(v.bound, 1e-12 * literal);
+                } else {
+                    EXPECT_GT(v.bound, 1e-12 * literal);
+                    EXPECT_LT(v.bound, 1e-3 * literal);
+                }
+            }
+        }
+        const CoarseValuation coarse = take_coarse_valuation_record();
+        if (c.to_a_yen_in_a_trillion) {
+            EXPECT_EQ(coarse.threshold, 0);
+        } else {
+            EXPECT_GT(coarse.threshold, HoldingWeb::kChainTolerance);
+            EXPECT_GT(coarse.group_size, HoldingWeb::kSubsetMembers);  // too many to sum over subsets
+        }
     }
 }
 

@@ -338,6 +338,16 @@ void HoldingWeb::add_edge(std::size_t from, std::size_t to, double weight) {
 void HoldingWeb::set_base(std::vector<double> base) {
     if (base.size() == base_.size() && std::memcmp(base.data(), base_.data(), base.size() * sizeof(double)) == 0) return;
     base_ = std::move(base);
+    base_changed();
+}
+
+void HoldingWeb::set_base(std::size_t node, double base) {
+    if (std::memcmp(&base, &base_[node], sizeof base) == 0) return;
+    base_[node] = base;
+    base_changed();
+}
+
+void HoldingWeb::base_changed() {
     double scale = 0;
     for (double b : base_) scale += std::fabs(b);
     tolerance_ = kRelativeTolerance * scale;

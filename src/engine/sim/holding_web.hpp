@@ -93,6 +93,8 @@ public:
     /// Worth computed before is forgotten when any base changed; the groups and their chain
     /// weights are kept.
     void set_base(std::vector<double> base);
+    /// The same for one node's own value.
+    void set_base(std::size_t node, double base);
 
     /// The node's worth along every chain from it. Holdings may not be added after the first call.
     double value(std::size_t node);
@@ -128,6 +130,7 @@ private:
     };
     static constexpr std::uint32_t kUnvisited = UINT32_MAX;
 
+    void base_changed();
     void discover(std::uint32_t start);
     void ensure(std::uint32_t node);
     void prepare(Component& comp);

@@ -136,16 +136,13 @@ void close_sales_year(CompanyRecord& rec, double sales, double tax) {
 }
 
 // Taxes and dividends move only cash, so the buildings and the holdings are valued once for the
-// whole loop while each company's total assets are still taken at the moment it is handled.
-double assets_now(GroupValuation& valuation, std::string_view name) {
-    valuation.reread_cash();
-    return valuation.assets(name);
-}
+// whole loop while each company's total assets are still taken at the moment it is handled:
+// the valuation rereads the cash of every company once it has paid.
 
 void tax_directly_run_companies(Game& game, GroupValuation& valuation) {
     GameData& data = game.data;
     for (const std::string& name : names_of(data.player_companies)) {
-        const double assets = assets_now(valuation, name);
+        const double assets = valuation.assets(name);
         CompanyRecord& rec = *data.player_companies.find(name);
         double taxable = assets;
         for (const auto& [office_name, office] : rec.sales_offices) {
@@ -165,6 +162,7 @@ void tax_directly_run_companies(Game& game, GroupValuation& valuation) {
             line->interest = loan.interest;
             line->repayment = loan.repayment;
         }
+        valuation.reread_cash(name);
         if (loan.repayment > 0 && name == data.current_player_company_name)
             game.events().status("ローン返済期限超過！ペナルティとして " + format_yen(loan.repayment) + " が引き落とされました。");
     }
@@ -173,11 +171,12 @@ void tax_directly_run_companies(Game& game, GroupValuation& valuation) {
 void tax_held_companies(GameData& data, GroupValuation& valuation, OrderedMap<CompanyRecord>& companies) {
     for (const std::string& name : names_of(companies)) {
         if (!companies.find(name)->active()) continue;
-        const double assets = assets_now(valuation, name);
+        const double assets = valuation.assets(name);
         CompanyRecord& rec = *companies.find(name);
         const double sales = rec.annual_sales;
         close_sales_year(rec, sales, kAssetTaxRate * assets + kSalesTaxRate * sales);
         charge_loan(rec, data.game_year, 1.0);
+        valuation.reread_cash(name);
     }
 }
 
@@ -229,7 +228,7 @@ void process_dividends(Game& game) {
             if (directly_run ? payer.name.empty() : !payer.active()) continue;
             const double sales = payer.last_annual_sales;
             if (!(sales > 0) || payer.total_stocks <= 0) continue;
-            const double profit = sales - kDividendAssetCharge * assets_now(valuation, name);
+            const double profit = sales - kDividendAssetCharge * valuation.assets(name);
             if (!(profit > 0)) continue;
 
             CompanyRecord& rec = *family->find(name);
@@ -238,6 +237,7 @@ void process_dividends(Game& game) {
             const double paid = directly_run ? per_share * static_cast<double>(rec.total_stocks - rec.owned_stocks) : dividend;
             rec.cash -= paid;
             rec.keys.add(CompanyKey::cash);
+            valuation.reread_cash(name);
             if (YearEndCompany* line = directly_run ? report_line(game, name) : nullptr) line->dividends_paid += paid;
             for (const auto& [holder, fraction] : rec.ownership) owed[holder] += dividend * fraction;
         }

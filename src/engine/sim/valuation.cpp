@@ -79,26 +79,28 @@ GroupValuation::~GroupValuation() {
 
 // A company's own value is its cash, its offices' cash and its buildings; it holds T with the
 // fraction T's ownership gives it. Inactive companies are worth nothing and hold nothing.
+double GroupValuation::own_assets_of(std::uint32_t id) const {
+    const CompanyRecord& rec = *record(id);
+    if (!rec.active()) return 0.0;
+    double cash = rec.cash;
+    for (const auto& office : rec.sales_offices) cash += office.second.cash;
+    return cash + buildings_[id];
+}
+
 std::vector<double> GroupValuation::own_assets() const {
     const std::size_t n = records_.size();
     std::vector<double> base(n, 0.0);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const CompanyRecord& rec = *record(i);
-        if (!rec.active()) continue;
-        double cash = rec.cash;
-        for (const auto& office : rec.sales_offices) cash += office.second.cash;
-        base[i] = cash + buildings_[i];
-    }
+    for (std::uint32_t i = 0; i < n; ++i) base[i] = own_assets_of(i);
     return base;
 }
 
 void GroupValuation::build_assets_web() {
     const std::size_t n = records_.size();
     buildings_.assign(n, 0.0);
-    std::unordered_map<std::string_view, double> kind_value;
     if (building_totals_) {
         for (const auto& [name, id] : ids_) buildings_[id] = building_totals_->of(name);
     } else {
+        std::unordered_map<std::string_view, double> kind_value;
         for (const BuildingRecord& b : data_.owned_buildings) {
             auto owner = ids_.find(b.owner);
             if (owner == ids_.end() || !record(owner->second)->active()) continue;
@@ -152,6 +154,12 @@ double GroupValuation::player_ownership(std::string_view name) {
 
 void GroupValuation::reread_cash() {
     if (assets_web_) assets_web_->set_base(own_assets());
+}
+
+void GroupValuation::reread_cash(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it == ids_.end() || !assets_web_) return;
+    assets_web_->set_base(it->second, own_assets_of(it->second));
 }
 
 WebValue GroupValuation::assets_with_bound(std::string_view name) {

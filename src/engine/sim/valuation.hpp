@@ -70,6 +70,9 @@ public:
     /// dividends): the answers are those of a valuation built now, the holdings are not looked
     /// at again and the chain weights of the groups of mutual holders are kept.
     void reread_cash();
+    /// The same when only this company's cash (or its offices') moved since the last question:
+    /// the answers are again those of a valuation built now, at the cost of one company.
+    void reread_cash(std::string_view name);
 
     /// The answers with a bound on what pruning a web of mutual holdings and rounding left out.
     WebValue assets_with_bound(std::string_view name);
@@ -80,6 +83,7 @@ private:
     void build_assets_web();
     void build_ownership_web();
     std::vector<double> own_assets() const;
+    double own_assets_of(std::uint32_t id) const;
 
     const GameData& data_;
     const BuildingTotals* building_totals_;
