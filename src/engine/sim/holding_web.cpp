@@ -23,6 +23,7 @@ struct GroupShape {
     std::uint64_t hash = 0;
 
     std::size_t size() const { return degree.size(); }
+    bool same_holdings(const GroupShape& o) const { return degree == o.degree && first == o.first && to == o.to; }
     bool operator==(const GroupShape& o) const {
         return hash == o.hash && degree == o.degree && first == o.first && to == o.to && weight.size() == o.weight.size() &&
                std::memcmp(weight.data(), o.weight.data(), weight.size() * sizeof(double)) == 0;
@@ -223,13 +224,19 @@ void chains_by_subsets(const GroupShape& s, ChainWeights& out) {
 // budget (its work growing as it did from the last threshold to this one); a search that still
 // runs out leaves the last one standing. A search that follows every chain is exact; a small
 // group that cannot be searched to the finest threshold is summed over subsets instead.
-ChainWeights compute_chain_weights(const GroupShape& s) {
+// Whether a group is walked depends on its holdings alone, not on their weights: `walked`, when
+// known from a group of the same holdings, spares the count.
+ChainWeights compute_chain_weights(const GroupShape& s, std::optional<bool> walked) {
     ChainWeights out;
     const std::size_t n = s.size();
     out.size = n;
-    out.walked = true;
-    for (std::uint32_t r = 0; r < n && out.walked; ++r)
-        if (exhaustive_work(s, r, HoldingWeb::kWorkBudget) > HoldingWeb::kWorkBudget) out.walked = false;
+    if (walked) {
+        out.walked = *walked;
+    } else {
+        out.walked = true;
+        for (std::uint32_t r = 0; r < n && out.walked; ++r)
+            if (exhaustive_work(s, r, HoldingWeb::kWorkBudget) > HoldingWeb::kWorkBudget) out.walked = false;
+    }
     if (out.walked) return out;
 
     const std::vector<double> gain = chain_gain(s);
@@ -276,15 +283,19 @@ ChainWeights compute_chain_weights(const GroupShape& s) {
 class ChainWeightsCache {
 public:
     std::shared_ptr<const ChainWeights> get(const GroupShape& shape) {
+        std::optional<bool> walked;  // known from a shape with the same holdings but other weights
         {
             std::lock_guard lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (!(it->first == shape)) continue;
+                if (!(it->first == shape)) {
+                    if (!walked && it->first.same_holdings(shape)) walked = it->second->walked;
+                    continue;
+                }
                 entries_.splice(entries_.begin(), entries_, it);
                 return entries_.front().second;
             }
         }
-        auto made = std::make_shared<const ChainWeights>(compute_chain_weights(shape));
+        auto made = std::make_shared<const ChainWeights>(compute_chain_weights(shape, walked));
         std::lock_guard lock(mutex_);
         entries_.emplace_front(shape, made);
         if (entries_.size() > kCapacity) entries_.pop_back();
