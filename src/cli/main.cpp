@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     mg::sim::SimEvents events(opt.quiet);
 
     if (opt.load) {
-        const mg::LoadResult loaded = mg::load_game(opt.load_file, game.data, game.map);
+        // the generator goes on where the file left it, unless the command line gives a seed
+        const mg::LoadResult loaded = mg::load_game(opt.load_file, game.data, game.map, opt.seed ? nullptr : &game.rng);
         if (!loaded.ok) {
             std::cerr << loaded.message << '\n';
             return 1;
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
 
     nlohmann::ordered_json start;
     start["event"] = "start";
-    start["seed"] = seed;
+    start["seed"] = game.rng.state().seed;
     start["mode"] = game.data.game_mode;
     start["year"] = game.data.game_year;
     start["month"] = game.data.game_month;
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
     if (outcome == mg::sim::RunOutcome::failed) code = 3;
 
     if (!opt.save_file.empty()) {
-        const mg::SaveResult saved = mg::save_game(game.data, game.map, opt.save_file);
+        const mg::SaveResult saved = mg::save_game(game.data, game.map, opt.save_file, &game.rng);
         if (!saved.ok) {
             std::cerr << saved.message << '\n';
             code = 1;

@@ -221,6 +221,29 @@ TEST_F(SimTest, MonthsAreReproducibleAndReported) {
     EXPECT_EQ(read_file(dir / "c.json"), read_file(dir / "d.json"));
 }
 
+// A seed and a script reproduce a whole game; a game saved at month N and loaded without a seed
+// goes on exactly as the uninterrupted one: the same events after the save and the same file.
+TEST_F(SimTest, ASavedGameGoesOnAsTheUninterruptedOneInEveryMode) {
+    write("s.jsonl", "{\"do\": \"loan\", \"amount\": \"1,000,000\"}\n{\"do\": \"month\", \"n\": 3}\n"
+                     "{\"do\": \"issue_stock\", \"count\": \"500\"}\n");
+    for (const std::string mode : {"normal", "free_play", "oligopoly"}) {
+        SCOPED_TRACE(mode);
+        const std::string game = "--mode " + mode + " --seed 21 --script s.jsonl";
+        const SimRun whole = sim(game + " --months 30 --save whole.json");
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        EXPECT_EQ(sim(game + " --months 30").out, whole.out);
+
+        const SimRun first = sim(game + " --months 9 --save mid.json");
+        const SimRun rest = sim("--load mid.json --months 21 --save rest.json");
+        ASSERT_EQ(rest.code, 0) << rest.err;
+        EXPECT_EQ(read_file(dir / "rest.json"), read_file(dir / "whole.json"));
+        // the whole run's events are the first run's without its end, then the rest's without its start
+        const std::string first_part = first.out.substr(0, first.out.rfind("{\"event\":\"end\""));
+        const std::string rest_part = rest.out.substr(rest.out.find('\n') + 1);
+        EXPECT_EQ(first_part + rest_part, whole.out);
+    }
+}
+
 TEST_F(SimTest, EveryDecemberPrintsTheYearEndReportBeforeJanuary) {
     const SimRun r = sim("--new --name テスト商事 --seed 4 --months 25");
     ASSERT_EQ(r.code, 0) << r.err;

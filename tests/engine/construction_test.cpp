@@ -10,6 +10,7 @@
 #include "construction/map_modes.hpp"
 #include "recording_events.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "state_builder.hpp"
 
 namespace mg {
@@ -377,6 +378,17 @@ TEST_F(Upgrade, OtherTilesAreRefusedAndTheModeStays) {
         on_key(game, GameKey::escape);
     }
     EXPECT_EQ(game.data.cash, 10000000);
+}
+
+TEST_F(Upgrade, TheHighestLevelASaveHoldsIsNotPassed) {
+    start_with(1e12, kMaxLevel);
+    const UpgradeQuote q = click(0, 0, true);
+    EXPECT_EQ(q.refusal, "「アパート」はこれ以上アップグレードできません（最高レベル 10,000）。");
+    EXPECT_EQ(tile(0, 0).level, kMaxLevel);
+    EXPECT_EQ(game.data.cash, 1e12);
+    start_with(1e12, kMaxLevel - 1);
+    click(0, 0, true);
+    EXPECT_EQ(tile(0, 0).level, kMaxLevel);
 }
 
 TEST_F(Upgrade, AnOwnTileWithoutARecordCostsNothing) {

@@ -84,10 +84,11 @@ TEST(IssueStock, MainCompanyKeepsTheNewSharesAndHoldsTheFiftyPercentLine) {
          false, 100000, 40000},
         {true, main40, "abc", "無効な入力です: 「abc」は整数ではありません。", false, 100000, 40000},
         {true, main40, "99999999999999999999", "無効な入力です: 数値が大きすぎます。", false, 100000, 40000},
-        // Fits in a whole number but not added to the shares in issue.
+        // Fits in a whole number but takes the shares in issue past what a save file holds (10^15).
         {false, other, "9223372036854775807", "無効な入力です: 数値が大きすぎます。", false, 1000, 600},
-        {false, other, "9223372036854774807", "「第二商事」が9,223,372,036,854,774,807株を発行しました。", false,
-         9223372036854775807, 600},
+        {false, other, "999999999999001", "無効な入力です: 数値が大きすぎます。", false, 1000, 600},
+        {false, other, "999999999999000", "「第二商事」が999,999,999,999,000株を発行しました。", false,
+         1000000000000000, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.main ? "main " : "other ") + c.text);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -15,11 +16,6 @@ namespace {
 constexpr std::string_view kTooLarge = "数値が大きすぎます。";
 
 CompanyRecord* current_record(GameData& data) { return data.player_companies.find(data.current_player_company_name); }
-
-// Whether adding n shares would take a count beyond what the records can hold.
-bool count_overflows(std::int64_t count, std::int64_t n) {
-    return count > 0 && n > std::numeric_limits<std::int64_t>::max() - count;
-}
 
 /// Shares of the current company on the market: neither its own nor held by another directly run
 /// company of the player (founding gives the founder all of a new company's shares).
@@ -57,7 +53,8 @@ ActionResult issue_stock(Game& game, std::string_view count_text) {
         game.events().status("無効な入力です: " + (n.ok ? std::string("発行数は正の整数である必要があります。") : n.reason));
         return {};
     }
-    if (count_overflows(rec->total_stocks, n.value) || (rec->is_main && count_overflows(rec->owned_stocks, n.value))) {
+    // a share count beyond what a save file holds is refused
+    if (!count_fits(rec->total_stocks, n.value) || (rec->is_main && !count_fits(rec->owned_stocks, n.value))) {
         game.events().status("無効な入力です: " + std::string(kTooLarge));
         return {};
     }
@@ -112,7 +109,7 @@ ActionResult sell_stock(Game& game, std::string_view count_text) {
     }
 
     data.owned_stocks -= n.value;
-    data.cash += static_cast<double>(n.value) * data.stock_price;
+    data.cash = saturated_yen(data.cash + static_cast<double>(n.value) * data.stock_price);
     data.update_company_data_storage();
     game.events().panel_changed();
     game.events().status(format_plain(n.value) + "株売却しました。");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -66,9 +67,9 @@ ActionResult take_loan(Game& game, std::string_view amount_text) {
         return {};
     }
 
-    data.cash += static_cast<double>(a.value);
+    data.cash = saturated_yen(data.cash + static_cast<double>(a.value));
     data.loan_data.amount = static_cast<double>(a.value);
-    data.loan_data.due_year = data.game_year + kLoanTermYears;
+    data.loan_data.due_year = std::min(data.game_year + kLoanTermYears, kMaxYear);
     data.update_company_data_storage();
     game.events().panel_changed();
     game.events().status("¥" + format_count(a.value) + "の融資を受けました。(返済期限: " +

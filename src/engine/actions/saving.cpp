@@ -6,7 +6,7 @@
 namespace mg {
 
 SaveReport save_and_report(Game& game, const std::filesystem::path& file) {
-    const SaveResult saved = save_game(game.data, game.map, file);
+    const SaveResult saved = save_game(game.data, game.map, file, &game.rng);
     SaveReport report;
     report.ok = saved.ok;
     if (saved.ok) {

@@ -6,6 +6,7 @@
 
 #include "construction/map_modes.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -93,6 +94,10 @@ UpgradeQuote quote_upgrade(const Game& game, int x, int y) {
     const GameData& data = game.data;
     if (tile->map_type != TileType::owned || tile->owner != data.player_name) {
         q.refusal = std::string(kOwnBuildingsOnly);
+        return q;
+    }
+    if (tile->level >= kMaxLevel) {
+        q.refusal = "「" + tile->building_name + "」はこれ以上アップグレードできません（最高レベル " + format_count(kMaxLevel) + "）。";
         return q;
     }
     const BuildingRecord* record = first_building_at(data, x, y);

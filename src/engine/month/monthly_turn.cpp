@@ -14,6 +14,7 @@
 #include "sim/sales.hpp"
 #include "sim/settlement.hpp"
 #include "sim/valuation.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -242,6 +243,8 @@ MonthOutcome pass_month(Game& game) {
     const bool december = data.game_month == 12;
     if (december) close_the_year(game);
     else data.game_month += 1;
+
+    keep_in_range(data, game.map);  // a game played from the edges of the ranges stays inside them
 
     game.events().panel_changed();
     MonthOutcome outcome;

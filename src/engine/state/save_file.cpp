@@ -4,6 +4,7 @@
 #include "state/tile_fields.hpp"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -30,16 +31,18 @@ LoadResult load_failure(const std::string& reason, std::string_view origin, std:
     return {false, "読み込みエラー: " + reason, std::move(console)};
 }
 
-LoadResult load_text(std::string_view text, GameData& data, MapGrid& map, std::string_view origin) {
+LoadResult load_text(std::string_view text, GameData& data, MapGrid& map, Random* rng, std::string_view origin) {
     std::string detail;
     try {
         const save::Json root = save::parse_guarded(text, detail);
         GameData fresh;
         MapGrid fresh_map;
-        save::read_game(root, fresh, fresh_map);
+        std::optional<Random::State> random;
+        save::read_game(root, fresh, fresh_map, &random);
         refresh_all_tile_fields(fresh, fresh_map);  // as a rebuilt map: office names and residents' tiles
         data = std::move(fresh);
         map = std::move(fresh_map);
+        if (rng && random) rng->restore(*random);
         return {true, std::string(kLoadSucceeded), {}};
     } catch (const save::LoadError& e) {
         return load_failure(e.what(), origin, detail);
@@ -50,8 +53,8 @@ LoadResult load_text(std::string_view text, GameData& data, MapGrid& map, std::s
 
 }  // namespace
 
-std::string save_to_string(const GameData& data, const MapGrid& map) {
-    const save::Json doc = save::save_document(data, map);
+std::string save_to_string(const GameData& data, const MapGrid& map, const Random* rng) {
+    const save::Json doc = save::save_document(data, map, rng);
     // As dump(4, ' ', false) writes it, into room made up front: growing the text step by step
     // copied it again and again and took more than half the time of a save.
     std::string text;
@@ -61,10 +64,10 @@ std::string save_to_string(const GameData& data, const MapGrid& map) {
     return text;
 }
 
-SaveResult save_game(const GameData& data, const MapGrid& map, const fs::path& file) {
+SaveResult save_game(const GameData& data, const MapGrid& map, const fs::path& file, const Random* rng) {
     std::string text;
     try {
-        text = save_to_string(data, map);
+        text = save_to_string(data, map, rng);
     } catch (const std::exception& e) {
         return save_failure(std::string("セーブデータを作れません: ") + e.what(), file);
     }
@@ -76,7 +79,7 @@ fs::path autosave_path(const fs::path& save_file) {
     return (save_file.has_parent_path() ? save_file.parent_path() : fs::path(".")) / kAutosaveFileName;
 }
 
-SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::path& save_file) {
+SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::path& save_file, const Random* rng) {
     const fs::path current = autosave_path(save_file);
     const fs::path previous = current.parent_path() / kPreviousAutosaveFileName;
     std::error_code ec;
@@ -98,14 +101,14 @@ SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::pat
             return save_failure("前回のオートセーブを残せません (" + ec.message() + ")", previous);
         }
     }
-    return save_game(data, map, current);
+    return save_game(data, map, current, rng);
 }
 
-LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map) {
-    return load_text(text, data, map, "テキスト");
+LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map, Random* rng) {
+    return load_text(text, data, map, rng, "テキスト");
 }
 
-LoadResult load_game(const fs::path& file, GameData& data, MapGrid& map) {
+LoadResult load_game(const fs::path& file, GameData& data, MapGrid& map, Random* rng) {
     const std::string origin = file.string();
     save::FileText read = save::read_file_whole(file, kMaxSaveFileSize);
     switch (read.outcome) {
@@ -114,7 +117,7 @@ LoadResult load_game(const fs::path& file, GameData& data, MapGrid& map) {
         case save::FileText::Outcome::failed: return load_failure(read.error, origin);
         case save::FileText::Outcome::read: break;
     }
-    return load_text(read.text, data, map, origin);
+    return load_text(read.text, data, map, rng, origin);
 }
 
 fs::path get_save_path(const fs::path& exe_dir) { return exe_dir / kSaveFileName; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "random.hpp"
 #include "state/game_data.hpp"
 #include "state/map_grid.hpp"
 
@@ -32,23 +33,29 @@ struct LoadResult {
 };
 
 /// The exact text of the save file for this game. Throws when a text of the state is not UTF-8.
-std::string save_to_string(const GameData& data, const MapGrid& map);
+/// With the game's generator the file keeps where it stands, so that a loaded game goes on
+/// drawing exactly what this one would have drawn.
+std::string save_to_string(const GameData& data, const MapGrid& map, const Random* rng = nullptr);
 
 /// Saves the game over `file`; on any failure the previous save stays as it was.
-SaveResult save_game(const GameData& data, const MapGrid& map, const std::filesystem::path& file);
+SaveResult save_game(const GameData& data, const MapGrid& map, const std::filesystem::path& file,
+                     const Random* rng = nullptr);
 
 /// The January autosave beside the save file `save_file`.
 std::filesystem::path autosave_path(const std::filesystem::path& save_file);
 
 /// Writes the January autosave beside `save_file`; the autosave it replaces is kept as
 /// autosave.1.json. When the old one cannot be kept, nothing is written and both stay.
-SaveResult autosave_game(const GameData& data, const MapGrid& map, const std::filesystem::path& save_file);
+SaveResult autosave_game(const GameData& data, const MapGrid& map, const std::filesystem::path& save_file,
+                         const Random* rng = nullptr);
 
 /// Loads a game from save-file text; the caller's game changes only when the whole text is sound.
-LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map);
+/// The generator `rng` is put where the file says; a file without the generator's state (an
+/// older one) leaves it as it is.
+LoadResult load_from_string(std::string_view text, GameData& data, MapGrid& map, Random* rng = nullptr);
 
 /// Loads the game saved in `file`; the caller's game changes only on success.
-LoadResult load_game(const std::filesystem::path& file, GameData& data, MapGrid& map);
+LoadResult load_game(const std::filesystem::path& file, GameData& data, MapGrid& map, Random* rng = nullptr);
 
 /// Where the game keeps its one save slot: savegame.json next to the executable.
 std::filesystem::path get_save_path(const std::filesystem::path& exe_dir);

@@ -126,9 +126,25 @@ void read_map(const Json& j, MapGrid& map) {
     map.assign(std::move(tiles));
 }
 
+/// The generator's run seed and draws: a seed is any unsigned 64-bit number.
+Random::State read_random_state(const Json& j) {
+    const Where top{};
+    object(j, top, "random_state");
+    const Where w{"random_state", {}};
+    const Json* seed = member(j, "seed");
+    const Json* draws = member(j, "draws");
+    if (!seed) w.fail("seed", "がありません");
+    if (!draws) w.fail("draws", "がありません");
+    if (seed->is_number_integer() && !seed->is_number_unsigned())
+        w.fail("seed", "が範囲外です: " + seed->dump() + "（0〜18446744073709551615）");
+    if (!seed->is_number_unsigned()) w.fail("seed", "が整数ではありません");
+    return {seed->get<std::uint64_t>(),
+            static_cast<std::uint64_t>(whole(*draws, w, "draws", 0, static_cast<std::int64_t>(Random::kDrawsPerRun) - 1))};
+}
+
 }  // namespace
 
-void read_game(const Json& root, GameData& g, MapGrid& map) {
+void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random::State>* random) {
     if (!root.is_object()) throw LoadError("ファイルの中身が JSON のオブジェクトではありません");
     const Where top{};
     g.player_companies.clear();
@@ -184,6 +200,10 @@ void read_game(const Json& root, GameData& g, MapGrid& map) {
             g.game_log.erase(g.game_log.begin(), g.game_log.end() - static_cast<std::ptrdiff_t>(kGameLogCap));
     }
     if (const Json* v = member(root, "map_data")) read_map(*v, map);
+    if (const Json* v = member(root, "random_state")) {
+        const Random::State state = read_random_state(*v);
+        if (random) *random = state;
+    }
 
     check_game(g, map);
 

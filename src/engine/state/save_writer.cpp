@@ -68,7 +68,7 @@ Json tile_json(const MapTile& t) {
 
 }  // namespace
 
-Json save_document(const GameData& data, const MapGrid& map) {
+Json save_document(const GameData& data, const MapGrid& map, const Random* rng) {
     Json root = Json::object();
     root["game_year"] = data.game_year;
     root["game_month"] = data.game_month;
@@ -94,6 +94,7 @@ Json save_document(const GameData& data, const MapGrid& map) {
     Json tiles = Json::array();
     for (const MapTile& t : map.tiles()) tiles.push_back(tile_json(t));
     root["map_data"] = std::move(tiles);
+    if (rng) root["random_state"] = Json{{"seed", rng->state().seed}, {"draws", rng->state().draws}};
     return root;
 }
 

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "state/game_data.hpp"
+#include "state/map_grid.hpp"
+
 namespace mg {
 
 /// Game years (the calendar, founding years, due years): a month a second for thirty years
@@ -17,8 +20,10 @@ inline constexpr double kMaxHistoryValue = 1e34;
 /// Share counts, populations, products, research points and other whole counts: exact in a
 /// double (below 2^53) with room for every share issue the rules allow.
 inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;  // 10^15
-/// Building and tile levels: each level costs more than the one before, so a billion is out of reach.
-inline constexpr std::int64_t kMaxLevel = 1'000'000'000;
+/// Building and tile levels: one upgrade raises a level by one, so ten thousand is far beyond
+/// any game; a month's products go out one unit at a time, so higher levels would make months
+/// slow without end (2,500 buildings at this level take seconds).
+inline constexpr std::int64_t kMaxLevel = 10'000;
 
 /// A save file larger than this is refused before it is parsed.
 inline constexpr std::size_t kMaxSaveFileSize = std::size_t{64} << 20;
@@ -28,5 +33,17 @@ inline constexpr std::size_t kMaxCompanies = 10'000;
 inline constexpr std::size_t kMaxLogEntries = 100'000;
 /// Buildings: one per tile of the 50 × 50 map.
 inline constexpr std::size_t kMaxBuildings = 2500;
+
+/// A count after adding n (n ≥ 0), or nothing when it would pass kMaxCount: a share issue
+/// that would leave the range is refused.
+inline bool count_fits(std::int64_t count, std::int64_t n) { return n <= kMaxCount && count <= kMaxCount - n; }
+
+/// A yen amount held at the edge of the range it may take.
+double saturated_yen(double amount);
+
+/// Holds every amount, count, year and level of the game at the edge of the range a save file
+/// may hold, so that a game played from the edges still saves a file it loads. Play far from
+/// the edges never reaches them, and then nothing changes.
+void keep_in_range(GameData& data, MapGrid& map);
 
 }  // namespace mg

@@ -197,7 +197,7 @@ void GameApp::load_autosave() { load_game_file(autosave_path(save_file_path()));
 
 void GameApp::load_game_file(const std::filesystem::path& file) {
     auto loaded = fresh_game();
-    const LoadResult result = load_game(file, loaded->data, loaded->map);
+    const LoadResult result = load_game(file, loaded->data, loaded->map, &loaded->rng);
     if (!result.ok) {
         if (!result.detail.empty()) std::cerr << result.detail << std::endl;
         boxes_({BoxKind::warning, "ロード失敗", result.message});

@@ -896,7 +896,7 @@ std::filesystem::path GamePlayScreen::save_path() const {
 }
 
 void GamePlayScreen::autosave() {
-    const SaveResult result = autosave_game(game_.data, game_.map, save_path());
+    const SaveResult result = autosave_game(game_.data, game_.map, save_path(), &game_.rng);
     if (result.ok) {
         game_.events().status("オートセーブしました。");
     } else {
@@ -906,7 +906,7 @@ void GamePlayScreen::autosave() {
 }
 
 bool GamePlayScreen::save_quietly() {
-    const SaveResult result = save_game(game_.data, game_.map, save_path());
+    const SaveResult result = save_game(game_.data, game_.map, save_path(), &game_.rng);
     if (result.ok) return true;
     if (!result.detail.empty()) qWarning().noquote() << qs(result.detail);
     boxes_({BoxKind::warning, "セーブ失敗", result.message});

@@ -1,0 +1,74 @@
+// Holding the game's numbers inside the ranges its save file may hold.
+#include "state/value_ranges.hpp"
+
+#include <algorithm>
+
+namespace mg {
+namespace {
+
+void hold(double& v, double lo, double hi) {
+    if (v < lo) v = lo;
+    else if (v > hi) v = hi;
+}
+
+void hold(std::int64_t& v, std::int64_t lo, std::int64_t hi) { v = std::clamp(v, lo, hi); }
+
+void hold_company(CompanyRecord& r) {
+    hold(r.cash, -kMaxYen, kMaxYen);
+    hold(r.stock_price, 0, kMaxYen);
+    hold(r.last_stock_price, 0, kMaxYen);
+    hold(r.annual_sales, -kMaxYen, kMaxYen);
+    hold(r.last_annual_sales, -kMaxYen, kMaxYen);
+    hold(r.total_stocks, 0, kMaxCount);
+    hold(r.owned_stocks, 0, kMaxCount);
+    for (auto& [name, n] : r.owned_other_stocks) hold(n, 0, kMaxCount);
+    for (auto& [name, n] : r.hq_levels) hold(n, 0, kMaxCount);
+    hold(r.start_year, 0, kMaxYear);
+    hold(r.last_takeover_year, 0, kMaxYear);
+    hold(r.loan_data.amount, 0, kMaxYen);
+    hold(r.loan_data.due_year, 0, kMaxYear);
+    for (auto& [name, office] : r.sales_offices) {
+        hold(office.cash, -kMaxYen, kMaxYen);
+        hold(office.annual_sales, -kMaxYen, kMaxYen);
+        hold(office.last_annual_sales, -kMaxYen, kMaxYen);
+    }
+}
+
+}  // namespace
+
+double saturated_yen(double amount) {
+    hold(amount, -kMaxYen, kMaxYen);
+    return amount;
+}
+
+void keep_in_range(GameData& data, MapGrid& map) {
+    hold(data.game_year, 1, kMaxYear);
+    hold(data.research_points, 0, kMaxCount);
+    for (auto* list : {&data.player_companies, &data.sub_companies_data, &data.rival_companies})
+        for (auto& [name, rec] : *list) hold_company(rec);
+    hold(data.cash, -kMaxYen, kMaxYen);
+    hold(data.stock_price, 0, kMaxYen);
+    hold(data.last_stock_price, 0, kMaxYen);
+    hold(data.annual_sales, -kMaxYen, kMaxYen);
+    hold(data.last_annual_sales, -kMaxYen, kMaxYen);
+    hold(data.total_stocks, 0, kMaxCount);
+    hold(data.owned_stocks, 0, kMaxCount);
+    hold(data.loan_data.amount, 0, kMaxYen);
+    hold(data.loan_data.due_year, 0, kMaxYear);
+    for (BuildingRecord& b : data.owned_buildings) {
+        hold(b.level, 1, kMaxLevel);
+        hold(b.population, 0, kMaxCount);
+        hold(b.products_in_stock, 0, kMaxCount);
+        hold(b.supplied_count, 0, kMaxCount);
+    }
+    for (auto* history : {&data.stock_price_history, &data.market_cap_history})
+        for (auto& [category, series] : *history)
+            for (auto& [name, values] : series)
+                for (double& v : values) hold(v, -kMaxHistoryValue, kMaxHistoryValue);
+    for (MapTile& tile : map.tiles()) {
+        hold(tile.population, 0, kMaxCount);
+        hold(tile.level, 1, kMaxLevel);
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,102 @@
+// Writes the fuzzers' starting corpora: saves of real games (whole, and small ones without a map),
+// the golden scenarios' input saves, hostile files made from a small save, and the golden scripts.
+// Usage: fuzz_seeds GOLDEN_DIR SAVE_SEED_DIR SCRIPT_SEED_DIR
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/json_patch.hpp"
+#include "engine/hostile_corpus.hpp"
+#include "game.hpp"
+#include "map/new_game.hpp"
+#include "month/monthly_turn.hpp"
+#include "state/save_file.hpp"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+/// A new game as the simulator starts it from flags such as "--mode oligopoly --seed 7".
+mg::Game new_game(const std::string& flags) {
+    std::istringstream in(flags);
+    std::string flag, mode = "normal";
+    std::uint64_t seed = 0;
+    while (in >> flag) {
+        if (flag == "--mode") in >> mode;
+        else if (flag == "--seed") in >> seed;
+    }
+    mg::Game game(seed);
+    const std::string item(mode == "free_play"   ? mg::kModeItems[1]
+                           : mode == "oligopoly" ? mg::kModeItems[2]
+                                                 : mg::kModeItems[0]);
+    mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), item});
+    return game;
+}
+
+/// The same game without its map and buildings: small enough for the fuzzer to change quickly.
+std::string without_map(const std::string& save) {
+    Json doc = Json::parse(save);
+    doc["map_data"] = Json::array();
+    doc["owned_buildings"] = Json::array();
+    for (auto& [name, landmark] : doc["landmark_data"].items()) {
+        landmark["is_built"] = false;
+        landmark["pos"] = nullptr;
+    }
+    return doc.dump(4, ' ', false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: fuzz_seeds GOLDEN_DIR SAVE_SEED_DIR SCRIPT_SEED_DIR\n";
+        return 2;
+    }
+    const fs::path golden = argv[1], saves = argv[2], scripts = argv[3];
+    fs::create_directories(saves);
+    fs::create_directories(scripts);
+    int n = 0;
+    const auto seed = [&](const fs::path& dir, const std::string& text) {
+        write_file(dir / ("seed-" + std::to_string(++n)), text);
+    };
+
+    std::string small;
+    for (const char* flags : {"--seed 1", "--mode free_play --seed 2", "--mode oligopoly --seed 3"}) {
+        mg::Game game = new_game(flags);
+        for (int months : {0, 30}) {
+            for (int m = 0; m < months; ++m) mg::pass_month(game);
+            const std::string save = mg::save_to_string(game.data, game.map);
+            seed(saves, save);
+            small = without_map(save);
+            seed(saves, small);
+        }
+    }
+    for (const mg::hostile::Hostile& h : mg::hostile::hostile_corpus(small)) seed(saves, h.text);
+
+    for (const auto& entry : fs::directory_iterator(golden)) {
+        if (!entry.is_directory()) continue;
+        const fs::path dir = entry.path();
+        if (fs::exists(dir / "script.jsonl")) seed(scripts, read_file(dir / "script.jsonl"));
+        if (!fs::exists(dir / "new_game")) continue;
+        const mg::Game game = new_game(read_file(dir / "new_game"));
+        Json doc = Json::parse(mg::save_to_string(game.data, game.map));
+        if (fs::exists(dir / "overlay.json")) doc = golden::apply_patch(doc, Json::parse(read_file(dir / "overlay.json")));
+        seed(saves, golden::save_text(doc));
+    }
+    std::cout << n << " seeds\n";
+    return 0;
+}
