@@ -33,8 +33,8 @@ struct ShownScreens {
 };
 
 ShownScreens& screens() {
-    static ShownScreens shown;
-    return shown;
+    static auto* shown = new ShownScreens;  // kept past the end of main, as the application is gone by then
+    return *shown;
 }
 
 /// Entering the overview with a tab selected: the shell's refresh of that tab, then the paint.

@@ -97,7 +97,9 @@ private slots:
         const QList<QAbstractSeries*> series = overview.all_chart_view->chart()->series();
         QCOMPARE(series.size(), 1);
         auto* bars = qobject_cast<QStackedBarSeries*>(series.front());
-        QCOMPARE(bars->count(), 5);
+        QCOMPARE(bars->count(), 2);  // one bar set per colour: the player's group, grey
+        QCOMPARE(bars->barSets().front()->count(), 5);
+        QCOMPARE(overview.all_chart_legend->texts().size(), 5);
         QCOMPARE(bars->barSets().front()->color(), QColor(q(fx.game->data.player_color)));
         QCOMPARE(overview.all_chart_legend->texts().front(), QStringLiteral("プレイヤー株式会社: ¥") +
                                                                  q(mg::format_amount(mg::get_company_assets(fx.game->data, kMain))));

@@ -7,9 +7,7 @@
 #include <QChart>
 #include <QCursor>
 #include <QFontDatabase>
-#include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QLegend>
 #include <QLineSeries>
 #include <QToolTip>
@@ -97,46 +95,72 @@ QChart* make_chart(const QString& title, bool legend) {
     return chart;
 }
 
-ChartLegend::ChartLegend(int columns, QWidget* parent) : QFrame(parent), columns_(columns), grid_(new QGridLayout(this)) {
-    setObjectName(QStringLiteral("chartLegend"));
-    setStyleSheet(QStringLiteral("#chartLegend { background: white; border: 1px solid #B0B0B0; border-radius: 6px; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(2, 2);
-    setGraphicsEffect(shadow);
-    grid_->setContentsMargins(8, 4, 8, 4);
-    grid_->setHorizontalSpacing(16);
-    grid_->setVerticalSpacing(2);
+namespace {
+constexpr int kSquare = 10;    // a colour square's side
+constexpr int kGap = 6;        // between a square and its text
+constexpr int kColumnGap = 16;
+constexpr int kPadding = 8;    // inside the frame
+constexpr int kShadow = 3;     // the shadow's offset
+}  // namespace
+
+ChartLegend::ChartLegend(int columns, QWidget* parent)
+    : QWidget(parent), columns_(std::max(1, columns)), font_(chart_font(8)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     hide();
 }
 
 void ChartLegend::set_entries(const std::vector<std::pair<QColor, QString>>& entries) {
-    while (QLayoutItem* item = grid_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const QFont font = chart_font(8);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int row = static_cast<int>(i) / columns_;
-        const int column = static_cast<int>(i) % columns_;
-        auto* square = new QLabel(this);
-        square->setFixedSize(10, 10);
-        square->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(entries[i].first.name()));
-        auto* text = new QLabel(entries[i].second, this);
-        text->setFont(font);
-        text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-        grid_->addWidget(square, row, column * 2);
-        grid_->addWidget(text, row, column * 2 + 1);
-    }
-    setVisible(!entries.empty());
+    entries_ = entries;
+    const QFontMetrics metrics(font_);
+    text_width_ = 0;
+    for (const auto& entry : entries_) text_width_ = std::max(text_width_, metrics.horizontalAdvance(entry.second));
+    setVisible(!entries_.empty());
+    updateGeometry();
+    update();
 }
 
 QStringList ChartLegend::texts() const {
     QStringList out;
-    for (int i = 0; i < grid_->count(); ++i)
-        if (auto* label = qobject_cast<QLabel*>(grid_->itemAt(i)->widget()); label && !label->text().isEmpty())
-            out << label->text();
+    for (const auto& entry : entries_) out << entry.second;
     return out;
+}
+
+int ChartLegend::column_width() const { return kSquare + kGap + text_width_; }
+
+int ChartLegend::rows() const { return (static_cast<int>(entries_.size()) + columns_ - 1) / columns_; }
+
+QSize ChartLegend::sizeHint() const {
+    const int line = QFontMetrics(font_).height() + 2;
+    const int used_columns = std::min(columns_, std::max(1, static_cast<int>(entries_.size())));
+    return {2 * kPadding + used_columns * column_width() + (used_columns - 1) * kColumnGap + kShadow,
+            2 * kPadding + rows() * line + kShadow};
+}
+
+void ChartLegend::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0.5, 0.5, width() - kShadow - 1.0, height() - kShadow - 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 60));
+    painter.drawRoundedRect(frame.translated(kShadow, kShadow), 6, 6);
+    painter.setBrush(Qt::white);
+    painter.setPen(QColor("#B0B0B0"));
+    painter.drawRoundedRect(frame, 6, 6);
+    painter.setFont(font_);
+    const QFontMetrics metrics(font_);
+    const int line = metrics.height() + 2;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const int row = static_cast<int>(i) / columns_;
+        const int column = static_cast<int>(i) % columns_;
+        const int x = kPadding + column * (column_width() + kColumnGap);
+        const int y = kPadding + row * line;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(entries_[i].first);
+        painter.drawRect(x, y + (line - kSquare) / 2, kSquare, kSquare);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(x + kSquare + kGap, y, text_width_ + 2, line), Qt::AlignVCenter | Qt::AlignLeft,
+                         entries_[i].second);
+    }
 }
 
 ZoomChartView::ZoomChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {

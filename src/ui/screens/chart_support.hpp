@@ -5,7 +5,6 @@
 #include <QChartView>
 #include <QColor>
 #include <QFont>
-#include <QFrame>
 #include <QString>
 
 #include <utility>
@@ -36,8 +35,8 @@ QColor series_color(std::size_t i);
 QChart* make_chart(const QString& title, bool legend);
 
 /// A legend of colour squares and texts in a fixed number of columns, in a rounded frame
-/// with a shadow.
-class ChartLegend : public QFrame {
+/// with a shadow; painted in one pass (no widget per entry).
+class ChartLegend : public QWidget {
     Q_OBJECT
 public:
     explicit ChartLegend(int columns, QWidget* parent = nullptr);
@@ -45,10 +44,20 @@ public:
     void set_entries(const std::vector<std::pair<QColor, QString>>& entries);
     /// The texts shown, in order.
     QStringList texts() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    int column_width() const;
+    int rows() const;
+
     int columns_;
-    QGridLayout* grid_;
+    QFont font_;
+    std::vector<std::pair<QColor, QString>> entries_;
+    int text_width_ = 0;  // the widest text
 };
 
 /// A chart view that zooms with the mouse wheel and shows a line's value under the mouse.

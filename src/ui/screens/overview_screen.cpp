@@ -244,20 +244,25 @@ void OverviewScreen::update_all_companies_chart() {
     double top = 0;
     const auto n = static_cast<qsizetype>(view.series.size());
     std::vector<std::pair<QColor, QString>> legend;
+    // One bar set per colour, holding its companies' bars, keeps the chart's items few.
+    std::vector<std::pair<QString, QList<qreal>>> by_color;
     for (qsizetype i = 0; i < n; ++i) {
         const ChartSeries& s = view.series[static_cast<std::size_t>(i)];
-        const QString label = qs(s.items.front().first);
+        const QString color = qs(s.color);
         const double value = s.items.front().second;
-        categories << label;
+        categories << qs(s.items.front().first);
         top = std::max(top, value);
-        auto* set = new QBarSet(label);
-        QList<qreal> values(n, 0.0);
-        values[i] = value;
+        auto set = std::find_if(by_color.begin(), by_color.end(), [&](const auto& c) { return c.first == color; });
+        if (set == by_color.end()) set = by_color.insert(by_color.end(), {color, QList<qreal>(n, 0.0)});
+        set->second[i] = value;
+        legend.emplace_back(QColor(color), qs(s.name));
+    }
+    for (const auto& [color, values] : by_color) {
+        auto* set = new QBarSet(color);
         set->append(values);
-        set->setColor(QColor(qs(s.color)));
-        set->setBorderColor(QColor(qs(s.color)));
+        set->setColor(QColor(color));
+        set->setBorderColor(QColor(color));
         bars->append(set);
-        legend.emplace_back(QColor(qs(s.color)), qs(s.name));
     }
     bars->setBarWidth(0.8);
     chart->addSeries(bars);

@@ -26,6 +26,16 @@ constexpr std::array<MarketButton, 3> kCapMarkets{{{"小規模", "small"}, {"中
 
 ZoomChartView* new_line_view(QWidget* parent) { return new ZoomChartView(make_chart(QString(), true), parent); }
 
+/// Smooth lines while they are few; tens of thousands of points are drawn plain to stay quick.
+void plot(ZoomChartView* view, const ChartView& chart) {
+    std::size_t points = 0;
+    for (const ChartSeries& s : chart.series) points += s.points.size();
+    constexpr std::size_t kSmoothPoints = 20000;
+    view->setRenderHint(QPainter::Antialiasing, points <= kSmoothPoints);
+    view->chart()->zoomReset();
+    plot_line_chart(view->chart(), chart);
+}
+
 }  // namespace
 
 StockChartScreen::StockChartScreen(const Game& game, QWidget* parent) : QWidget(parent), game_(game) {
@@ -98,17 +108,13 @@ void StockChartScreen::update_chart(HistoryKind kind, const std::string& key, Ch
         cap_key_ = key;
         cap_period_ = period;
     }
-    ZoomChartView* view = kind == HistoryKind::stock_price ? price_view : cap_view;
-    view->chart()->zoomReset();
-    plot_line_chart(view->chart(), stock_chart(game_.data, kind, key, period));
+    plot(kind == HistoryKind::stock_price ? price_view : cap_view, stock_chart(game_.data, kind, key, period));
 }
 
 void StockChartScreen::update_all_companies_charts(ChartPeriod period) {
     const auto charts = all_companies_charts(game_.data, period);
-    all_price_view->chart()->zoomReset();
-    all_cap_view->chart()->zoomReset();
-    plot_line_chart(all_price_view->chart(), charts[0]);
-    plot_line_chart(all_cap_view->chart(), charts[1]);
+    plot(all_price_view, charts[0]);
+    plot(all_cap_view, charts[1]);
 }
 
 }  // namespace mg::ui
