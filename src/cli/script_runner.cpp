@@ -23,6 +23,7 @@
 #include "actions/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
+#include "construction/brands.hpp"
 #include "construction/bulk_tools.hpp"
 #include "construction/construction.hpp"
 #include "construction/landmarks.hpp"
@@ -565,6 +566,14 @@ RunOutcome do_delete_buildings(const Context& c) {
     return RunOutcome::finished;
 }
 
+/// The brand dialog: the name and the cost field as typed (untouched: empty and "50000"), then 創設.
+RunOutcome do_create_brand(const Context& c) {
+    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
+    const std::string cost = c.line.contains("cost") ? text_member(c, "cost") : std::string(kBrandCostStartText);
+    show_boxes(c.events, create_brand(c.game, name, cost).boxes);
+    return RunOutcome::finished;
+}
+
 RunOutcome do_save(const Context& c) {
     const std::string file = text_member(c, "file");
     const SaveReport saved = save_and_report(c.game, file);
@@ -673,6 +682,7 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"delete_buildings", do_delete_buildings},
         {"research", do_research},
         {"build_landmark", do_build_landmark},
+        {"create_brand", do_create_brand},
         {"save", do_save},
         {"create_subsidiary", do_create_subsidiary},
         {"create_joint_venture", do_create_joint_venture},

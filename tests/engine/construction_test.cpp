@@ -263,7 +263,7 @@ TEST_F(Construction, ABrandButtonsRecordCountsItsOutletsAcrossClicks) {
     StateBuilder b(kMain, 10000000);
     start(b);
     game.data.restaurant_brands.set("ジェミニバーガー", BrandRecord{50000, "commercial"});
-    const auto outlets = [&] { return game.modes.brand_buttons.at("ジェミニバーガー").built_count; };
+    const auto outlets = [&] { return game.modes.added_button("ジェミニバーガー")->built_count; };
 
     ASSERT_TRUE(press_build_button(game, "ジェミニバーガー"));
     for (int x = 0; x < 5; ++x) on_tile_clicked(game, x, 20);

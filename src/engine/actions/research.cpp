@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "state/build_menu.hpp"
 #include "state/rule_tables.hpp"
 
 namespace mg {
@@ -14,7 +15,7 @@ bool unlocked(const GameData& data, std::string_view key) {
 }
 
 // What unlocking a technology does at once: the high-rise technology adds the tower block to
-// the catalogue, and with it its build button at the end of the build menu.
+// the catalogue (its build button follows, after the buttons added before).
 void apply_unlock(GameData& data, std::string_view key) {
     if (key != "high_rise") return;
     auto [name, row] = tower_mansion_row();
@@ -53,6 +54,7 @@ ActionResult research(Game& game, std::string_view key) {
     data.research_points -= tech.cost;
     data.unlocked_techs.emplace_back(key);
     apply_unlock(data, key);
+    add_missing_build_buttons(data, game.modes);
     game.events().panel_changed();
     return ActionResult::box(BoxKind::information, "研究完了", "「" + tech.name + "」の研究が完了しました。", true);
 }

@@ -9,6 +9,7 @@
 #include "game.hpp"
 #include "map/zoom.hpp"
 #include "sim/valuation.hpp"
+#include "state/build_menu.hpp"
 #include "state/tile_fields.hpp"
 
 namespace mg {
@@ -122,18 +123,17 @@ std::optional<BuildSelection> brand_selection(const Game& game, std::string_view
 
 bool press_build_button(Game& game, std::string_view name) {
     MapModeState& m = game.modes;
+    add_missing_build_buttons(game.data, m);
     if (std::optional<BuildSelection> row = catalogue_selection(game, name)) {
         m.active_brand_button.clear();
         set_mode(game, MapMode::build, std::move(row));
         return true;
     }
-    if (std::optional<BuildSelection> brand = brand_selection(game, name)) {
-        const BuildSelection& button = m.brand_buttons.try_emplace(std::string(name), *brand).first->second;
-        m.active_brand_button = std::string(name);
-        set_mode(game, MapMode::build, button);
-        return true;
-    }
-    return false;
+    const BuildSelection* button = m.added_button(name);
+    if (!button || !button->is_brand) return false;
+    m.active_brand_button = std::string(name);
+    set_mode(game, MapMode::build, *button);
+    return true;
 }
 
 std::string_view mode_button_label(const MapModeState& modes, ModeButton button) {
@@ -187,7 +187,8 @@ ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
         const bool was_built_on = tile->map_type == TileType::owned;
         handle_build_mode(game, x, y);
         result.changed = !was_built_on && tile->map_type == TileType::owned;
-        if (counts_for_button && result.changed) m.brand_buttons[m.active_brand_button].built_count += 1;
+        if (counts_for_button && result.changed)
+            if (BuildSelection* button = m.added_button(m.active_brand_button)) button->built_count += 1;
     } else if (mode == MapMode::build_landmark) {
         result = handle_build_landmark(game, x, y);
     } else if (mode == MapMode::transfer) {

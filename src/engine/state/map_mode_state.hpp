@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,12 +59,23 @@ struct MapModeState {
     std::vector<std::pair<int, int>> selected_tiles_for_transfer;  // shared by transfer and delete
     std::vector<std::pair<int, int>> selected_tiles_for_acquisition;
     std::vector<std::pair<int, int>> selected_tiles_for_rename;
-    /// Each brand build button's own selection record, by brand: the outlets built through the
-    /// button go on counting across its clicks.
-    std::unordered_map<std::string, BuildSelection> brand_buttons;
+    /// The build buttons added during play, in menu order after the catalogue's own: the
+    /// researched tower block and each restaurant brand. A brand's button keeps its own selection
+    /// record, so the outlets built through it go on counting across its clicks.
+    std::vector<BuildSelection> added_build_buttons;
     /// The brand button the current build mode counts on (empty: none, as after a catalogue
     /// button or a brand's own entry right after its creation).
     std::string active_brand_button;
+
+    /// The added build button of that name, if there is one.
+    BuildSelection* added_button(std::string_view name) {
+        for (BuildSelection& b : added_build_buttons)
+            if (b.name == name) return &b;
+        return nullptr;
+    }
+    const BuildSelection* added_button(std::string_view name) const {
+        return const_cast<MapModeState*>(this)->added_button(name);
+    }
 };
 
 }  // namespace mg

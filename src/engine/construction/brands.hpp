@@ -1,0 +1,51 @@
+// Restaurant brands: the creation dialog's texts and slider, the name check and the creation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "action_result.hpp"
+#include "game.hpp"
+
+namespace mg {
+
+/// The fixed texts of the brand dialog.
+inline constexpr std::string_view kCreateBrandTitle = "新規飲食ブランド創設";
+inline constexpr std::string_view kBrandNameLabel = "ブランド名:";
+inline constexpr std::string_view kBrandNamePlaceholder = "例: ジェミニバーガー";
+inline constexpr std::string_view kBrandCostLabel = "一店舗あたりの建設費:";
+inline constexpr std::string_view kCreateBrandButton = "創設";
+
+/// The cost slider: its range, where it starts and its step; the text field starts as "50000".
+inline constexpr std::int64_t kBrandCostMin = 10'000;
+inline constexpr std::int64_t kBrandCostMax = 1'000'000;
+inline constexpr std::int64_t kBrandCostStart = 50'000;
+inline constexpr std::int64_t kBrandCostStep = 10'000;
+inline constexpr std::string_view kBrandCostStartText = "50000";
+
+/// The status text for a name that cannot be a brand.
+inline constexpr std::string_view kInvalidBrandName = "無効なブランド名か、名前が重複しています。";
+/// The status text for a typed cost outside the slider's range.
+inline constexpr std::string_view kBrandCostOutOfRange =
+    "一店舗あたりの建設費は ¥10,000 から ¥1,000,000 の範囲で入力してください。";
+
+/// The cost field's text for a slider position: comma-grouped ("60,000").
+std::string brand_cost_text(std::int64_t slider_value);
+
+/// Where a typed cost moves the slider: the number without commas when it lies in the slider's
+/// range; nothing (the slider stays) otherwise.
+std::optional<std::int64_t> brand_slider_position(std::string_view cost_text);
+
+/// Whether a name, as typed, can be a new brand: not empty, not a brand yet, and not the name of
+/// a building (a catalogue row, the tower block even before it is researched, or a landmark).
+bool valid_brand_name(const GameData& data, std::string_view name);
+
+/// "創設" pressed: creates the brand with the typed cost, gives it its build button after the
+/// buttons added before, and enters build mode for it at once. An unreadable cost creates
+/// nothing and says nothing; a bad name or a cost outside the slider's range is refused with
+/// its status text. Creating a brand costs nothing.
+ActionResult create_brand(Game& game, std::string_view name, std::string_view cost_text);
+
+}  // namespace mg
