@@ -410,6 +410,8 @@ RunOutcome do_click(const Context& c) {
     return RunOutcome::finished;
 }
 
+void press_return(const Context& c);
+
 RunOutcome do_key(const Context& c) {
     const std::string key = text_member(c, "key");
     GameKey k;
@@ -418,7 +420,8 @@ RunOutcome do_key(const Context& c) {
     else if (key == "Z") k = GameKey::zoom_in;
     else if (key == "X") k = GameKey::zoom_out;
     else throw ScriptError{"\"key\" は Escape, Return, Z, X のいずれかです。"};
-    show_boxes(c.events, on_key(c.game, k).boxes);
+    if (k == GameKey::enter) press_return(c);
+    else show_boxes(c.events, on_key(c.game, k).boxes);
     return RunOutcome::finished;
 }
 
@@ -478,9 +481,37 @@ RunOutcome do_build_landmark(const Context& c) {
     return RunOutcome::finished;
 }
 
-/// Enters a selection mode (unless it is on) and clicks the listed tiles; true when Return would
-/// now carry the selection out (its list is not empty).
-bool select_tiles(const Context& c, MapMode mode, const TileCoords& (*list)(const MapModeState&)) {
+/// Return in the current mode: what it asks is answered from the line (`to` for the subsidiary
+/// or the destination, `name` for the new name, `answer` for the question, shown as its box).
+/// A choice the box or dialog does not offer is a script error.
+void press_return(const Context& c) {
+    const ReturnRequest request = return_key_request(c.game);
+    ReturnAnswer answer{request, std::nullopt, false};
+    switch (request.ask) {
+        case ReturnAsk::nothing:
+            break;
+        case ReturnAsk::subsidiary:
+            answer.picked = text_member(c, "to");
+            require_listed(request.choices, *answer.picked, "譲渡先の子会社");
+            break;
+        case ReturnAsk::destination:
+            answer.picked = text_member(c, "to");
+            require_listed(request.acquisition.destinations, *answer.picked, "移譲先");
+            break;
+        case ReturnAsk::name:
+            answer.picked = text_member(c, "name");
+            break;
+        case ReturnAsk::confirm:
+            answer.yes = answer_member(c);
+            c.events.box(box_kind_name(request.question.kind), request.question.title, request.question.text,
+                         answer.yes ? "yes" : "no");
+            break;
+    }
+    show_boxes(c.events, on_key(c.game, GameKey::enter, answer).boxes);
+}
+
+/// Enters a selection mode (unless it is on), clicks the listed tiles, then presses Return.
+RunOutcome select_tiles_and_return(const Context& c, MapMode mode) {
     if (c.game.modes.current_mode != mode) set_mode(c.game, mode);
     const Json& tiles = member(c, "tiles");
     if (!tiles.is_array()) throw ScriptError{"\"tiles\" は [[x, y], …] で指定してください。"};
@@ -491,31 +522,11 @@ bool select_tiles(const Context& c, MapMode mode, const TileCoords& (*list)(cons
             throw ScriptError{"\"tiles\" の座標は 0 から " + std::to_string(kMapSize - 1) + " の整数の組です。"};
         click_tile(c, static_cast<int>(t[0].get<std::int64_t>()), static_cast<int>(t[1].get<std::int64_t>()));
     }
-    return !list(c.game.modes).empty();
-}
-
-const TileCoords& transfer_list(const MapModeState& m) { return m.selected_tiles_for_transfer; }
-const TileCoords& acquisition_list(const MapModeState& m) { return m.selected_tiles_for_acquisition; }
-const TileCoords& rename_list(const MapModeState& m) { return m.selected_tiles_for_rename; }
-
-/// A subsidiary the choice box offers.
-std::string picked_subsidiary(const Context& c) {
-    const std::string to = text_member(c, "to");
-    const auto candidates = transfer_candidates(c.game.data);
-    if (std::find(candidates.begin(), candidates.end(), to) == candidates.end())
-        throw ScriptError{"「" + to + "」は譲渡先の子会社の選択肢にありません。"};
-    return to;
-}
-
-RunOutcome do_transfer(const Context& c) {
-    if (!select_tiles(c, MapMode::transfer, transfer_list)) return RunOutcome::finished;
-    if (transfer_candidates(c.game.data).empty()) {
-        execute_transfer(c.game, std::nullopt);
-        return RunOutcome::finished;
-    }
-    show_boxes(c.events, execute_transfer(c.game, picked_subsidiary(c)).boxes);
+    press_return(c);
     return RunOutcome::finished;
 }
+
+RunOutcome do_transfer(const Context& c) { return select_tiles_and_return(c, MapMode::transfer); }
 
 RunOutcome do_bulk_transfer(const Context& c) {
     const Json& criteria = member(c, "criteria");
@@ -532,39 +543,19 @@ RunOutcome do_bulk_transfer(const Context& c) {
     }
     std::optional<std::string> to;
     if (!ticked.empty() && !bulk_transfer_matches(c.game.data, ticked).empty() &&
-        !transfer_candidates(c.game.data).empty())
-        to = picked_subsidiary(c);
+        !transfer_candidates(c.game.data).empty()) {
+        to = text_member(c, "to");
+        require_listed(transfer_candidates(c.game.data), *to, "譲渡先の子会社");
+    }
     show_boxes(c.events, execute_bulk_transfer(c.game, ticked, to).boxes);
     return RunOutcome::finished;
 }
 
-RunOutcome do_acquire(const Context& c) {
-    if (!select_tiles(c, MapMode::acquire, acquisition_list)) return RunOutcome::finished;
-    const AcquisitionQuote quote = quote_acquisition(c.game);
-    std::optional<std::string> to;
-    if (quote.affordable) {
-        to = text_member(c, "to");
-        if (std::find(quote.destinations.begin(), quote.destinations.end(), *to) == quote.destinations.end())
-            throw ScriptError{"「" + *to + "」は移譲先の選択肢にありません。"};
-    }
-    show_boxes(c.events, execute_bulk_acquisition(c.game, quote, to).boxes);
-    return RunOutcome::finished;
-}
+RunOutcome do_acquire(const Context& c) { return select_tiles_and_return(c, MapMode::acquire); }
 
-RunOutcome do_rename_buildings(const Context& c) {
-    if (!select_tiles(c, MapMode::rename, rename_list)) return RunOutcome::finished;
-    show_boxes(c.events, execute_bulk_rename(c.game, text_member(c, "name")).boxes);
-    return RunOutcome::finished;
-}
+RunOutcome do_rename_buildings(const Context& c) { return select_tiles_and_return(c, MapMode::rename); }
 
-RunOutcome do_delete_buildings(const Context& c) {
-    if (!select_tiles(c, MapMode::remove, transfer_list)) return RunOutcome::finished;
-    const bool yes = answer_member(c);
-    const MessageBox question = delete_question(c.game);
-    c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
-    show_boxes(c.events, execute_bulk_delete(c.game, yes).boxes);
-    return RunOutcome::finished;
-}
+RunOutcome do_delete_buildings(const Context& c) { return select_tiles_and_return(c, MapMode::remove); }
 
 /// The brand dialog: the name and the cost field as typed (untouched: empty and "50000"), then 創設.
 RunOutcome do_create_brand(const Context& c) {

@@ -176,6 +176,7 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
         {"{\"do\": \"build_landmark\", \"name\": \"国際空港\", \"x\": 0, \"y\": 0}\n", "は巨大プロジェクトの一覧にありません"},
         {"{\"do\": \"bulk_transfer\", \"criteria\": [[\"name\", \"アパート\"]], \"to\": \"子会社\"}\n",
          "は事業譲渡の一覧にありません"},
+        {"{\"do\": \"create_brand\", \"name\": \"B\", \"cost\": 50000}\n", "\"cost\" は文字列で指定してください"},
     };
     for (const auto& [script, reason] : outside) {
         write("s.jsonl", script);

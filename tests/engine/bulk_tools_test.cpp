@@ -81,7 +81,7 @@ TEST(Transfer, WithoutSubsidiaryOrAfterACompanySwitchNothingMoves) {
     g.game.data.switch_player_company("第二の会社");
     execute_bulk_delete(g.game, true);
     EXPECT_EQ(g.game.data.owned_buildings.size(), 5u);
-    EXPECT_EQ(g.events.statuses.back(), "2件の建物を削除し、¥0が戻りました。");
+    EXPECT_EQ(g.events.statuses.back(), "0件の建物を削除し、¥0が戻りました。");
 }
 
 TEST(BulkTransfer, DialogListsCategoriesThenNamesAndMatchesAnyCriterion) {
@@ -115,6 +115,19 @@ TEST(Acquisition, ARenamedBuildingIsPricedAndPaidByItsKind) {
     EXPECT_DOUBLE_EQ(f.game.data.rival_companies.find("ライバル")->cash, 1000 + 150000);
     EXPECT_EQ(f.at(3, 0).owner, "子会社A");
     EXPECT_EQ(f.events.statuses.back(), "1件の店舗を「子会社A」へ移譲しました。");
+}
+
+TEST(Acquisition, OnlyBuildingsStillForSaleWhenTheDialogClosesArePaidFor) {
+    Fixture f;
+    f.select(MapMode::acquire, {{3, 0}});
+    const AcquisitionQuote quote = quote_acquisition(f.game);
+    // While the dialog is open the rival joins the group: its shop is no longer for sale.
+    f.game.data.rival_companies.find("ライバル")->ownership.set(kMain, 0.6);
+    execute_bulk_acquisition(f.game, quote, "子会社A");
+    EXPECT_DOUBLE_EQ(f.game.data.cash, 10000000);
+    EXPECT_DOUBLE_EQ(f.game.data.rival_companies.find("ライバル")->cash, 1000);
+    EXPECT_EQ(f.at(3, 0).owner, "ライバル");
+    EXPECT_EQ(f.events.statuses.back(), "0件の店舗を「子会社A」へ移譲しました。");
 }
 
 TEST(Acquisition, CashShortKeepsTheModeAndTheSelection) {

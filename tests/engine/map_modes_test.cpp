@@ -1,4 +1,5 @@
 // Map modes: entering and leaving them, button labels, selections, keys and plain tile clicks.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,31 +283,79 @@ TEST_F(MapModes, ReturnDoesNothingWithAnEmptySelectionOrWithoutAnExecution) {
     EXPECT_TRUE(events.trace.empty());
 }
 
-TEST_F(MapModes, ReturnWithASelectionKeepsEverythingUntilTheExecutionsExist) {
+TEST_F(MapModes, ReturnAsksWhatEachModeNeedsAndCarriesTheSelectionOutWithTheAnswer) {
     struct Case {
         MapMode mode;
         int x;
-        const Tiles& (*list)(const MapModeState&);
+        ReturnAsk ask;
+        std::optional<std::string> picked;
+        const char* outcome;
     };
     const Case cases[] = {
-        {MapMode::transfer, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
-        {MapMode::acquire, 3, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_acquisition; }},
-        {MapMode::rename, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_rename; }},
-        {MapMode::remove, 0, [](const MapModeState& m) -> const Tiles& { return m.selected_tiles_for_transfer; }},
+        {MapMode::transfer, 0, ReturnAsk::subsidiary, "本社不動産", "1件を子会社「本社不動産」に譲渡しました。"},
+        {MapMode::acquire, 3, ReturnAsk::destination, std::string(kMain), "1件の店舗を「本社商事」へ移譲しました。"},
+        {MapMode::rename, 1, ReturnAsk::name, "角の店", "1件の建物名を「角の店」に変更しました。"},
+        {MapMode::remove, 2, ReturnAsk::confirm, std::nullopt, "1件の建物を削除し、¥750,000が戻りました。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(map_mode_name(c.mode)));
         set_mode(game, c.mode);
         click(c.x, 0);
-        const GameData before = game.data;
+        const ReturnRequest request = return_key_request(game);
+        ASSERT_EQ(request.ask, c.ask);
         clear_events();
-        on_key(game, GameKey::enter);
-        EXPECT_EQ(events.statuses, std::vector<std::string>{"この機能はまだ使えません。"});
-        EXPECT_EQ(game.modes.current_mode, c.mode);
-        EXPECT_EQ(c.list(game.modes), (Tiles{{c.x, 0}}));
-        EXPECT_EQ(game.data.owned_buildings, before.owned_buildings);
-        EXPECT_EQ(game.data.cash, before.cash);
+        on_key(game, GameKey::enter, ReturnAnswer{request, c.picked, true});
+        EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), c.outcome}));
+        EXPECT_EQ(game.modes.current_mode, MapMode::none);
     }
+    // What each box showed: the subsidiary choice, the acquisition's price, the prefilled name.
+    set_mode(game, MapMode::transfer);
+    click(1, 0);
+    const ReturnRequest transfer = return_key_request(game);
+    EXPECT_EQ(transfer.title, "譲渡先を選択");
+    EXPECT_EQ(transfer.label, "譲渡先の子会社を選択:");
+    EXPECT_EQ(transfer.choices, std::vector<std::string>{"本社不動産"});
+    set_mode(game, MapMode::rename);
+    click(1, 0);
+    EXPECT_EQ(return_key_request(game).rename.prefill, "角の店");
+    EXPECT_EQ(game.data.owned_buildings[0].owner, "本社不動産");
+    EXPECT_EQ(game.data.cash, 10000000 - 1200000 + 750000);  // スーパー at 1.5 × 800,000; 小工場 L3 refunds half
+}
+
+TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
+    // Short of cash: said at once, the mode and the selection stay.
+    game.data.cash = 1199999;
+    set_mode(game, MapMode::acquire);
+    click(3, 0);
+    EXPECT_EQ(return_key_request(game).ask, ReturnAsk::nothing);
+    clear_events();
+    on_key(game, GameKey::enter);
+    EXPECT_EQ(events.statuses, std::vector<std::string>{"現金が不足しています。必要総額: ¥1,200,000"});
+    EXPECT_EQ(game.modes.selected_tiles_for_acquisition, (Tiles{{3, 0}}));
+
+    // Closing the boxes: nothing happens but leaving the mode (a rename says it was cancelled).
+    for (MapMode mode : {MapMode::transfer, MapMode::acquire, MapMode::rename, MapMode::remove}) {
+        SCOPED_TRACE(std::string(map_mode_name(mode)));
+        game.data.cash = 10000000;
+        set_mode(game, mode);
+        click(mode == MapMode::acquire ? 3 : 0, 0);
+        clear_events();
+        on_key(game, GameKey::enter, ReturnAnswer{return_key_request(game), std::nullopt, false});
+        EXPECT_EQ(events.statuses.front(), kNone);
+        EXPECT_EQ(events.statuses.size(), mode == MapMode::rename ? 2u : 1u);
+        EXPECT_EQ(game.modes.current_mode, MapMode::none);
+        EXPECT_EQ(game.data.owned_buildings.size(), 5u);
+        EXPECT_EQ(game.data.cash, 10000000);
+    }
+
+    // Without an active direct subsidiary a transfer asks nothing and says so.
+    game.data.sub_companies_data.find("本社不動産")->status = "bankrupt";
+    set_mode(game, MapMode::transfer);
+    click(0, 0);
+    EXPECT_EQ(return_key_request(game).ask, ReturnAsk::nothing);
+    clear_events();
+    on_key(game, GameKey::enter);
+    EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "譲渡可能な子会社（直系）がありません。"}));
 }
 
 TEST_F(MapModes, ZAndXStepTheZoomBetweenItsLimitsWithoutAStatus) {

@@ -211,9 +211,16 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
         cleanup_current_mode(game);
         return {};
     }
-    data.cash -= quote.total;
-    data.update_company_data_storage();
+    // Only the buildings still for sale are bought and paid for at the quoted price: one that
+    // joined the group or came down while the dialog was open costs nothing.
     const TileCoords selected = game.modes.selected_tiles_for_acquisition;
+    double paid = 0;
+    for (auto [x, y] : selected)
+        if (const MapTile* tile = game.map.at(x, y); tile && still_for_sale(game, *tile))
+            paid += std::trunc(1.5 * kind_value(data, *tile));
+    data.cash -= paid;
+    data.update_company_data_storage();
+    std::size_t bought = 0;
     for (auto [x, y] : selected) {
         MapTile* tile = game.map.at(x, y);
         if (!tile) continue;
@@ -222,6 +229,7 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
             refresh_tile(game, x, y);
             continue;
         }
+        ++bought;
         const double value = kind_value(data, *tile);
         if (CompanyRecord* seller = data.rival_companies.find(tile->owner)) {
             seller->cash += value;
@@ -237,7 +245,7 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
     data.sync_current_company_data();
     game.events().panel_changed();
     cleanup_current_mode(game);
-    game.events().status(std::to_string(quote.count) + "件の店舗を「" + *destination + "」へ移譲しました。");
+    game.events().status(std::to_string(bought) + "件の店舗を「" + *destination + "」へ移譲しました。");
     ActionResult r;
     r.changed = true;
     return r;
@@ -299,6 +307,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
     GameData& data = game.data;
     const TileCoords selected = game.modes.selected_tiles_for_transfer;
     double refund = 0;
+    std::size_t demolished = 0;
     for (auto [x, y] : selected) {
         MapTile* tile = game.map.at(x, y);
         if (!tile) continue;
@@ -309,6 +318,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
         }
         if (const BuildingRecord* b = record_at(data, x, y))
             refund += data.get_building_value(b->kind()) * static_cast<double>(b->level) * 0.5;
+        ++demolished;
         std::erase_if(data.owned_buildings, [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
         tile->map_type = TileType::empty;
         tile->owner.clear();
@@ -320,7 +330,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
     data.update_company_data_storage();
     game.events().panel_changed();
     cleanup_current_mode(game);
-    game.events().status(std::to_string(selected.size()) + "件の建物を削除し、" + format_yen(refund) + "が戻りました。");
+    game.events().status(std::to_string(demolished) + "件の建物を削除し、" + format_yen(refund) + "が戻りました。");
     ActionResult r;
     r.changed = true;
     return r;

@@ -15,6 +15,13 @@ namespace mg {
 
 using TileCoords = std::vector<std::pair<int, int>>;
 
+/// The box that asks where a transfer goes.
+inline constexpr std::string_view kTransferChoiceTitle = "譲渡先を選択";
+inline constexpr std::string_view kTransferChoiceLabel = "譲渡先の子会社を選択:";
+/// The bulk-acquisition dialog's title and button.
+inline constexpr std::string_view kBulkAcquireTitle = "複数店舗の一括買収";
+inline constexpr std::string_view kBulkAcquireButton = "買収確定";
+
 /// The current company's active direct subsidiaries, which a transfer may go to, in order.
 std::vector<std::string> transfer_candidates(const GameData& data);
 

@@ -207,20 +207,75 @@ ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
     return result;
 }
 
-ActionResult on_key(Game& game, GameKey key) {
+ReturnRequest return_key_request(const Game& game) {
     const MapModeState& m = game.modes;
+    ReturnRequest r;
+    switch (m.current_mode) {
+        case MapMode::transfer:
+            if (m.selected_tiles_for_transfer.empty()) break;
+            r.choices = transfer_candidates(game.data);
+            if (r.choices.empty()) break;  // Return says there is none and leaves the mode
+            r.ask = ReturnAsk::subsidiary;
+            r.title = std::string(kTransferChoiceTitle);
+            r.label = std::string(kTransferChoiceLabel);
+            break;
+        case MapMode::acquire:
+            if (m.selected_tiles_for_acquisition.empty()) break;
+            r.acquisition = quote_acquisition(game);
+            if (r.acquisition.affordable) r.ask = ReturnAsk::destination;  // short of cash: said at once
+            break;
+        case MapMode::rename:
+            if (m.selected_tiles_for_rename.empty()) break;
+            r.ask = ReturnAsk::name;
+            r.rename = rename_prompt(game);
+            break;
+        case MapMode::remove:
+            if (m.selected_tiles_for_transfer.empty()) break;
+            r.ask = ReturnAsk::confirm;
+            r.question = delete_question(game);
+            break;
+        default:
+            break;
+    }
+    return r;
+}
+
+namespace {
+
+// Return: the current mode's execution on its selection, with the answer to what was asked.
+ActionResult carry_out_selection(Game& game, const ReturnAnswer& answer) {
+    const MapModeState& m = game.modes;
+    switch (m.current_mode) {
+        case MapMode::transfer:
+            if (m.selected_tiles_for_transfer.empty()) return {};
+            return execute_transfer(game, answer.picked);
+        case MapMode::acquire: {
+            if (m.selected_tiles_for_acquisition.empty()) return {};
+            // The price stays the one the dialog showed, though months may have passed under it.
+            const bool dialog_shown = answer.asked.ask == ReturnAsk::destination;
+            return execute_bulk_acquisition(game, dialog_shown ? answer.asked.acquisition : quote_acquisition(game),
+                                            dialog_shown ? answer.picked : std::nullopt);
+        }
+        case MapMode::rename:
+            if (m.selected_tiles_for_rename.empty()) return {};
+            return execute_bulk_rename(game, answer.picked);
+        case MapMode::remove:
+            if (m.selected_tiles_for_transfer.empty()) return {};
+            return execute_bulk_delete(game, answer.yes);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+ActionResult on_key(Game& game, GameKey key, const ReturnAnswer& answer) {
     switch (key) {
         case GameKey::escape:
             cleanup_current_mode(game);
             break;
-        case GameKey::enter: {
-            const bool ready = (m.current_mode == MapMode::transfer && !m.selected_tiles_for_transfer.empty()) ||
-                               (m.current_mode == MapMode::acquire && !m.selected_tiles_for_acquisition.empty()) ||
-                               (m.current_mode == MapMode::rename && !m.selected_tiles_for_rename.empty()) ||
-                               (m.current_mode == MapMode::remove && !m.selected_tiles_for_transfer.empty());
-            if (ready) game.events().status(kNotYetAvailable);
-            break;
-        }
+        case GameKey::enter:
+            return carry_out_selection(game, answer);
         case GameKey::zoom_in:
         case GameKey::zoom_out: {
             const double before = game.scale;
