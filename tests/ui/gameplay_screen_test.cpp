@@ -66,7 +66,6 @@ private slots:
     void mode_buttons_change_their_labels();
     void escape_leaves_the_mode();
     void zoom_keys_work_anywhere_but_in_a_text_field();
-    void unavailable_buttons_report_on_the_status_line();
     void sales_office_open_and_integrate();
     void founding_dialogs_couple_slider_and_text();
     void founded_subsidiary_and_joint_venture_follow_on_screen();
@@ -370,17 +369,6 @@ void GamePlayScreenTest::zoom_keys_work_anywhere_but_in_a_text_field() {
     QTest::keyClick(field, Qt::Key_X);
     QCOMPARE(field->text(), QStringLiteral("zx"));
     QCOMPARE(f.game->scale, 0.9);
-}
-
-void GamePlayScreenTest::unavailable_buttons_report_on_the_status_line() {
-    Fixture f;
-    const char* labels[] = {"飲食ブランド創設"};
-    for (const char* label : labels) {
-        f.game->events().status("メッセージ: なし");
-        f.click(q(label));
-        QCOMPARE(f.screen->status_text(), q("この機能はまだ使えません。"));
-    }
-    QVERIFY(f.boxes.shown.empty());
 }
 
 void GamePlayScreenTest::founding_dialogs_couple_slider_and_text() {

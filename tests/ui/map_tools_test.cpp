@@ -2,6 +2,9 @@
 // build buttons added during play and after a load, and a landmark laid out on the map view.
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include "actions/research.hpp"
 #include "construction/landmarks.hpp"
 #include "dialogs/bulk_acquire_dialog.hpp"
+#include "dialogs/create_brand_dialog.hpp"
 #include "dialogs/landmark_dialog.hpp"
 #include "dialogs/research_dialog.hpp"
 #include "dialogs/transfer_selection_dialog.hpp"
@@ -74,6 +78,7 @@ private slots:
     void bulk_transfer_by_category();
     void return_carries_out_transfer_and_acquisition();
     void return_carries_out_rename_and_demolition();
+    void brand_dialog_creates_brands_with_their_buttons();
 };
 
 void MapToolsTest::research_greys_the_entry_and_inserts_the_tower_button_at_once() {
@@ -392,6 +397,70 @@ void MapToolsTest::return_carries_out_rename_and_demolition() {
     QCOMPARE(f.label("cash"), q("現金: ¥900,000"));
     QVERIFY(game.data.owned_buildings.empty());
     QCOMPARE(game.map.at(2, 1)->map_type, mg::TileType::empty);
+}
+
+void MapToolsTest::brand_dialog_creates_brands_with_their_buttons() {
+    ScreenFixture f(StateBuilder("本社", 10000000));
+    mg::Game& game = *f.game;
+
+    // The slider and the number follow each other; the cost is the number shown.
+    {
+        mg::ui::CreateBrandDialog dialog;
+        QCOMPARE(dialog.windowTitle(), q("新規飲食ブランド創設"));
+        QCOMPARE(dialog.name_input()->placeholderText(), q("例: ジェミニバーガー"));
+        QCOMPARE(dialog.cost_slider()->minimum(), 10000);
+        QCOMPARE(dialog.cost_slider()->maximum(), 1000000);
+        QCOMPARE(dialog.cost_slider()->singleStep(), 10000);
+        QCOMPARE(dialog.cost_input()->value(), 50000);
+        dialog.cost_slider()->setValue(60000);
+        QCOMPARE(dialog.cost_input()->value(), 60000);
+        dialog.cost_input()->setValue(120000);
+        QCOMPARE(dialog.cost_slider()->value(), 120000);
+        QCOMPARE(dialog.cost_text(), std::string("120000"));
+    }
+
+    // Untouched, with a catalogue building's name, or closed: nothing is created.
+    struct Case {
+        const char* name;
+        bool accept;
+        const char* status;
+    };
+    for (const Case& c : {Case{"", true, "無効なブランド名か、名前が重複しています。"},
+                          Case{"コンビニ", true, "無効なブランド名か、名前が重複しています。"},
+                          Case{"麺屋", false, "メッセージ: なし"}}) {
+        game.events().status("メッセージ: なし");
+        when_dialog_opens<mg::ui::CreateBrandDialog>([&c](mg::ui::CreateBrandDialog* dialog) {
+            dialog->name_input()->setText(q(c.name));
+            c.accept ? dialog->button()->click() : dialog->reject();
+        });
+        f.click(q("飲食ブランド創設"));
+        QCOMPARE(f.screen->status_text(), q(c.status));
+        QVERIFY(game.data.restaurant_brands.empty());
+    }
+
+    // Two brands: each button joins above the management menu in creation order, and build
+    // mode starts at once, ending by itself after the fifth outlet.
+    for (const auto& [name, cost] : {std::pair{"麺屋", 120000}, std::pair{"寿司屋", 20000}}) {
+        when_dialog_opens<mg::ui::CreateBrandDialog>([name, cost](mg::ui::CreateBrandDialog* dialog) {
+            dialog->name_input()->setText(q(name));
+            dialog->cost_input()->setValue(cost);
+            dialog->button()->click();
+        });
+        f.click(q("飲食ブランド創設"));
+        QCOMPARE(f.screen->status_text(), q("新ブランド「") + q(name) + q("」を創設しました。"));
+        QCOMPARE(game.modes.current_mode, mg::MapMode::build);
+    }
+    const QStringList menu = build_menu(*f.screen);
+    QCOMPARE(menu.mid(menu.size() - 3), (QStringList{q("麺屋 (¥120,000)"), q("寿司屋 (¥20,000)"), q("--- 経営メニュー ---")}));
+    for (int x = 0; x < 5; ++x) {
+        QCOMPARE(game.modes.current_mode, mg::MapMode::build);
+        f.click_tile(x, 8);
+    }
+    QCOMPARE(game.modes.current_mode, mg::MapMode::none);
+    QCOMPARE(game.data.owned_buildings.size(), std::size_t{5});
+    QCOMPARE(game.data.cash, 9900000.0);
+    f.click(q("麺屋 (¥120,000)"));
+    QCOMPARE(f.screen->status_text(), q("建設モード: 麺屋 を選択中。(ESCでキャンセル)"));
 }
 
 QTEST_MAIN(MapToolsTest)

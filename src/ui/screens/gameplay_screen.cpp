@@ -41,10 +41,12 @@
 #include "app/qt_game_events.hpp"
 #include "app/qt_text.hpp"
 #include "app/resources.hpp"
+#include "construction/brands.hpp"
 #include "construction/bulk_tools.hpp"
 #include "construction/construction.hpp"
 #include "construction/landmarks.hpp"
 #include "dialogs/bulk_acquire_dialog.hpp"
+#include "dialogs/create_brand_dialog.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "dialogs/create_sub_company_dialog.hpp"
 #include "dialogs/group_company_dialogs.hpp"
@@ -64,6 +66,7 @@
 #include "market/sales_offices.hpp"
 #include "month/monthly_turn.hpp"
 #include "sim/valuation.hpp"
+#include "state/build_menu.hpp"
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
 #include "text/format.hpp"
@@ -268,7 +271,8 @@ QWidget* GamePlayScreen::build_control_panel() {
             &GamePlayScreen::integrate_sales_office);
     connect(add_button(layout, QStringLiteral("子会社（不動産）設立"), true), &QPushButton::clicked, this,
             [this] { create_subsidiary(SubsidiaryKind::real_estate); });
-    add_unavailable_button(layout, QStringLiteral("飲食ブランド創設"), true);
+    connect(add_button(layout, QStringLiteral("飲食ブランド創設"), true), &QPushButton::clicked, this,
+            &GamePlayScreen::create_restaurant_brand);
     connect(add_button(layout, QStringLiteral("事業譲渡 (一括選択)"), true), &QPushButton::clicked, this,
             &GamePlayScreen::start_bulk_transfer);
     add_mode_button(layout, MapMode::transfer, &individual_transfer_btn_);
@@ -353,28 +357,20 @@ QPushButton* GamePlayScreen::add_button(QVBoxLayout* layout, const QString& labe
 }
 
 void GamePlayScreen::sync_build_buttons() {
-    // Catalogue rows first, then brands in their order: the order a load restores. During play a
-    // researched row or a new brand joins at the end, directly above the management menu.
-    std::vector<std::pair<std::string, double>> wanted;
-    for (const auto& [name, info] : game_.data.building_data_info) wanted.emplace_back(name, info.cost);
-    for (const auto& [name, brand] : game_.data.restaurant_brands) wanted.emplace_back(name, brand.cost);
-    for (const auto& [name, cost] : wanted) {
-        if (std::find(build_button_names_.begin(), build_button_names_.end(), name) != build_button_names_.end())
+    // The engine keeps the menu's order: catalogue rows, then the buttons added during play (a
+    // load restores the tower block first, then the brands). New ones go above the management menu.
+    for (const BuildButton& entry : build_menu(game_.data, game_.modes)) {
+        if (std::find(build_button_names_.begin(), build_button_names_.end(), entry.name) != build_button_names_.end())
             continue;
-        build_button_names_.push_back(name);
-        auto* button = new QPushButton(qs(name + " (" + format_yen(cost) + ")").replace(QLatin1Char('&'), QStringLiteral("&&")));
+        build_button_names_.push_back(entry.name);
+        auto* button = new QPushButton(qs(entry.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         control_layout_->insertWidget(control_layout_->indexOf(management_label_), button);
-        connect(button, &QPushButton::clicked, this, [this, building = name] {
+        connect(button, &QPushButton::clicked, this, [this, building = entry.name] {
             press_build_button(game_, building);
             finish_action({});
         });
     }
-}
-
-void GamePlayScreen::add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding) {
-    connect(add_button(layout, label, expanding), &QPushButton::clicked, this,
-            [this] { game_.events().status(kNotYetAvailable); });
 }
 
 void GamePlayScreen::add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field) {
@@ -576,53 +572,39 @@ void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void GamePlayScreen::carry_out_selection() {
-    const MapModeState& m = game_.modes;
-    switch (m.current_mode) {
-        case MapMode::transfer: {
-            if (m.selected_tiles_for_transfer.empty()) return;
-            // Without a candidate the engine says so; otherwise the player picks the subsidiary.
-            std::optional<std::string> to;
-            if (!transfer_candidates(game_.data).empty()) {
-                to = ask_transfer_target();
-                if (ended_) return;
-            }
-            finish_action(execute_transfer(game_, to));
-            return;
-        }
-        case MapMode::acquire: {
-            if (m.selected_tiles_for_acquisition.empty()) return;
-            // The price is fixed here, before the dialog; short of cash the engine keeps the mode.
-            const AcquisitionQuote quote = quote_acquisition(game_);
-            std::optional<std::string> destination;
-            if (quote.affordable) {
-                BulkAcquireDialog dialog(quote, this);
-                const bool accepted = dialog.exec() == QDialog::Accepted;
-                if (ended_) return;
-                if (accepted) destination = dialog.selected_destination();
-            }
-            finish_action(execute_bulk_acquisition(game_, quote, destination));
-            return;
-        }
-        case MapMode::rename: {
-            if (m.selected_tiles_for_rename.empty()) return;
-            const RenamePrompt prompt = rename_prompt(game_);
+    ReturnAnswer answer;
+    answer.asked = return_key_request(game_);
+    const ReturnRequest& request = answer.asked;
+    switch (request.ask) {
+        case ReturnAsk::nothing:
+            break;
+        case ReturnAsk::subsidiary: {
+            QStringList items;
+            for (const std::string& name : request.choices) items << qs(name);
             bool ok = false;
-            const QString name = QInputDialog::getText(this, qs(prompt.title), qs(prompt.label), QLineEdit::Normal,
-                                                       qs(prompt.prefill), &ok);
-            if (ended_) return;
-            finish_action(execute_bulk_rename(game_, ok ? std::optional(name.toStdString()) : std::nullopt));
-            return;
+            const QString picked =
+                QInputDialog::getItem(this, qs(request.title), qs(request.label), items, 0, false, &ok);
+            if (ok && !picked.isEmpty()) answer.picked = picked.toStdString();
+            break;
         }
-        case MapMode::remove: {
-            if (m.selected_tiles_for_transfer.empty()) return;
-            const bool yes = ask(delete_question(game_));
-            if (ended_) return;
-            finish_action(execute_bulk_delete(game_, yes));
-            return;
+        case ReturnAsk::destination: {
+            BulkAcquireDialog dialog(request.acquisition, this);
+            if (dialog.exec() == QDialog::Accepted) answer.picked = dialog.selected_destination();
+            break;
         }
-        default:
-            finish_action(on_key(game_, GameKey::enter));
+        case ReturnAsk::name: {
+            bool ok = false;
+            const QString name = QInputDialog::getText(this, qs(request.rename.title), qs(request.rename.label),
+                                                       QLineEdit::Normal, qs(request.rename.prefill), &ok);
+            if (ok) answer.picked = name.toStdString();
+            break;
+        }
+        case ReturnAsk::confirm:
+            answer.yes = boxes_(request.question);
+            break;
     }
+    if (ended_) return;
+    finish_action(on_key(game_, GameKey::enter, answer));
 }
 
 void GamePlayScreen::refresh_mode_buttons() {
@@ -775,10 +757,16 @@ std::optional<std::string> GamePlayScreen::ask_transfer_target() {
     QStringList items;
     for (const std::string& name : transfer_candidates(game_.data)) items << qs(name);
     bool ok = false;
-    const QString picked = QInputDialog::getItem(this, QStringLiteral("譲渡先を選択"),
-                                                 QStringLiteral("譲渡先の子会社を選択:"), items, 0, false, &ok);
+    const QString picked =
+        QInputDialog::getItem(this, qs(kTransferChoiceTitle), qs(kTransferChoiceLabel), items, 0, false, &ok);
     if (!ok || ended_ || picked.isEmpty()) return std::nullopt;
     return picked.toStdString();
+}
+
+void GamePlayScreen::create_restaurant_brand() {
+    CreateBrandDialog dialog(this);
+    if (!run_dialog(dialog)) return;
+    finish_action(create_brand(game_, dialog.name(), dialog.cost_text()));
 }
 
 void GamePlayScreen::start_bulk_transfer() {

@@ -115,7 +115,6 @@ private:
     /// The clock's buttons (and the sound controls added later), below the scrolling menus.
     QWidget* build_speed_panel();
     QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
-    void add_unavailable_button(QVBoxLayout* layout, const QString& label, bool expanding);
     void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
     /// Gives every catalogue row and restaurant brand its build button, adding the missing ones
     /// directly above "--- 経営メニュー ---" (a researched row, a new brand).
@@ -143,6 +142,7 @@ private:
     void show_research_dialog();
     void show_landmark_dialog();
     void start_bulk_transfer();
+    void create_restaurant_brand();
     /// The "譲渡先を選択" box over the active direct subsidiaries; nothing when cancelled.
     std::optional<std::string> ask_transfer_target();
     /// The group buttons: founding subsidiaries, joint ventures and directly run companies,
