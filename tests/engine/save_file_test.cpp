@@ -895,25 +895,66 @@ TEST_F(SaveFileOnDisk, FailedReplaceRemovesTheTemporaryFile) {
     EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
 }
 
-TEST_F(SaveFileOnDisk, WriteCutShortNeverReplacesTheOldSave) {
+/// What a save in a child process whose files may grow to `file_size_limit` bytes returned: its
+/// exit code (0 saved, 1 refused, anything else the child went wrong) and its message.
+struct ChildSave {
+    int exit_code = -1;
+    std::string message;
+};
+
+ChildSave save_with_file_size_limit(const GameData& g, const MapGrid& map, const fs::path& file,
+                                    rlim_t file_size_limit) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, "pipe failed"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        // a write past the limit fails with EFBIG instead of killing the process: a disk that is full
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        if (::getrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+        small.rlim_cur = file_size_limit;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(4);
+        const SaveResult s = save_game(g, map, file);
+        if (::write(fds[1], s.message.data(), s.message.size()) < 0) ::_exit(5);
+        ::_exit(s.ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    ChildSave result;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.message.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    return result;
+}
+
+TEST_F(SaveFileOnDisk, WriteCutShortByAFullDiskNeverReplacesTheOldSave) {
     const fs::path file = dir_ / "savegame.json";
-    write(file, "old save");
     MapGrid map;
-    const GameData g = rich_state(map);  // far larger than the limit below
-
-    rlimit old_limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveResult s = save_game(g, map, file);
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
-
-    EXPECT_FALSE(s.ok);
-    EXPECT_NE(s.message.find("ファイルが大きすぎます"), std::string::npos) << s.message;
-    EXPECT_EQ(read(file), "old save");
+    const GameData g = rich_state(map);
+    const std::string new_save = save_to_string(g, map);
+    const std::string old_save = std::string(100, '{') + "old save";
+    ASSERT_GT(new_save.size(), 8192u);
+    struct Case {
+        const char* label;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{"no room at all", 0}, Case{"room for a few blocks", 4096},
+                          Case{"room for all but the last bytes", static_cast<rlim_t>(new_save.size() - 1)}}) {
+        SCOPED_TRACE(c.label);
+        write(file, old_save);
+        const ChildSave s = save_with_file_size_limit(g, map, file, c.limit);
+        EXPECT_EQ(s.exit_code, 1) << s.message;
+        EXPECT_EQ(s.message.rfind("保存エラー: ", 0), 0u) << s.message;
+        EXPECT_NE(s.message.find("ファイルが大きすぎます"), std::string::npos) << s.message;
+        EXPECT_EQ(read(file), old_save);
+        EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});  // no temporary file left
+    }
+    // with room enough the same child saves, so the refusals above came from the limit
+    const ChildSave roomy = save_with_file_size_limit(g, map, file, static_cast<rlim_t>(new_save.size()));
+    EXPECT_EQ(roomy.exit_code, 0) << roomy.message;
+    EXPECT_EQ(read(file), new_save);
     EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
 }
 
