@@ -65,24 +65,27 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h;
 }
 
-// A bound, per member, of the summed |weight| of the chains from it (each member worth 1):
-// g_0 = 1, g_s = 1 + Σ |w| g_{s-1}; a chain visits at most size − 1 further members, so
-// g_{size-1} bounds them all. A large group not settled after 64 steps takes the coarser
-// (1 + r + … + r^(size-1)), r being the largest row sum.
-std::vector<double> chain_gain(const GroupShape& s) {
+// A bound, per member, of what the chains from it can gather inside the group, each member
+// contributing at most `start` of its own: g_0 = start, g_s = start + Σ |w| g_{s-1} over the
+// member's row of holdings inside the group, in the order added. A chain visits at most
+// size − 1 further members and g grows with s, so g_{size-1} bounds them all. A large group not
+// settled after 64 steps takes the coarser max(start) × (1 + r + … + r^(size-1)) for every
+// member, r being the largest row sum.
+std::vector<double> chain_bound(const GroupShape& s, std::vector<double> start) {
     constexpr std::size_t kBoundSteps = 64;
     const std::size_t n = s.size();
-    double largest_row = 0;
+    double largest_start = 0, largest_row = 0;
     for (std::size_t i = 0; i < n; ++i) {
         double row = 0;
         for (std::uint32_t k = s.first[i]; k < s.first[i + 1]; ++k) row += std::fabs(s.weight[k]);
+        largest_start = std::max(largest_start, start[i]);
         largest_row = std::max(largest_row, row);
     }
-    std::vector<double> g(n, 1.0), next(n);
+    std::vector<double> g = start, next(n);
     bool settled = false;
     for (std::size_t step = 1; step < n && step <= kBoundSteps; ++step) {
         for (std::size_t i = 0; i < n; ++i) {
-            double a = 1.0;
+            double a = start[i];
             for (std::uint32_t k = s.first[i]; k < s.first[i + 1]; ++k) a += std::fabs(s.weight[k]) * g[s.to[k]];
             next[i] = a;
         }
@@ -95,11 +98,14 @@ std::vector<double> chain_gain(const GroupShape& s) {
     if (!settled && n - 1 > kBoundSteps) {
         double series = 0, power = 1;
         for (std::size_t k = 0; k < n && power > 0 && std::isfinite(series); ++k, power *= largest_row) series += power;
-        g.assign(n, series);
+        g.assign(n, largest_start * series);
     }
-    for (double& b : g) b *= 1 + 1e-9;
+    for (double& b : g) b *= 1 + 1e-9;  // room for the rounding of the sums above
     return g;
 }
+
+// The summed |weight| of the chains from each member, each member worth 1.
+std::vector<double> chain_gain(const GroupShape& s) { return chain_bound(s, std::vector<double>(s.size(), 1.0)); }
 
 // The holdings the literal walk from `root` looks at when it follows every chain (it counts a
 // member's holdings plus one whenever it steps onto the member), stopping past `cap`.
@@ -496,7 +502,8 @@ void HoldingWeb::classify(Component& comp) {
     if (comp.classified) return;
     comp.classified = true;
     const std::uint32_t id = component_[comp.members.front()];
-    GroupShape shape;
+    comp.shape = std::make_unique<GroupShape>();
+    GroupShape& shape = *comp.shape;
     const std::size_t n = comp.members.size();
     shape.degree.reserve(n);
     shape.first.reserve(n + 1);
@@ -577,54 +584,21 @@ void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
     known_[member] = 1;
 }
 
-// A bound of |worth| for each member whatever chain leads to it: g_0 is the member's own value
-// plus its holdings outside the group, g_j adds the holdings inside the group valued at
-// g_{j-1}. A chain inside a group of n visits at most n - 1 further members, and g grows with
-// j, so g_{n-1} bounds every chain. On a large group that has not settled after kBoundSteps
-// steps, the coarser max(g_0) × (1 + r + … + r^(n-1)) bounds every member instead, r being the
-// largest sum of one member's holdings inside the group.
+// A bound of |worth| for each member whatever chain leads to it: each member starts from its
+// own value plus its holdings outside the group, and its holdings inside the group add the
+// bound of the member held.
 void HoldingWeb::prepare(Component& comp) {
-    constexpr std::size_t kBoundSteps = 64;
     const std::size_t n = comp.members.size();
     const std::uint32_t id = component_[comp.members.front()];
     std::vector<double> own(n);
-    double largest_own = 0, largest_row = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t m = comp.members[i];
         double a = std::fabs(base_[m]);
-        double row = 0;
-        for (const Edge& e : edges_[m]) {
-            if (component_[e.to] != id)
-                a += std::fabs(e.weight) * std::fabs(worth_[e.to]);
-            else
-                row += std::fabs(e.weight);
-        }
+        for (const Edge& e : edges_[m])
+            if (component_[e.to] != id) a += std::fabs(e.weight) * std::fabs(worth_[e.to]);
         own[i] = a;
-        largest_own = std::max(largest_own, a);
-        largest_row = std::max(largest_row, row);
     }
-    std::vector<double> g = own, next(n);
-    bool settled = false;
-    for (std::size_t step = 1; step < n && step <= kBoundSteps; ++step) {
-        for (std::size_t i = 0; i < n; ++i) {
-            double a = own[i];
-            for (const Edge& e : edges_[comp.members[i]])
-                if (component_[e.to] == id) a += std::fabs(e.weight) * g[position_[e.to]];
-            next[i] = a;
-        }
-        if (next == g) {
-            settled = true;
-            break;
-        }
-        g.swap(next);
-    }
-    if (!settled && n - 1 > kBoundSteps) {
-        double series = 0, power = 1;
-        for (std::size_t k = 0; k < n && power > 0 && std::isfinite(series); ++k, power *= largest_row) series += power;
-        g.assign(n, largest_own * series);
-    }
-    for (double& b : g) b *= 1 + 1e-9;  // room for the rounding of the sums above
-    comp.bound = std::move(g);
+    comp.bound = chain_bound(*comp.shape, std::move(own));
     comp.prepared = true;
 }
 

@@ -18,6 +18,8 @@ struct WebValue {
 
 /// Chain weights of one group of mutual holders, shared by every web of the same shape.
 struct ChainWeights;
+/// The holdings among the members of one group of mutual holders, packed member by member.
+struct GroupShape;
 
 /// Nodes worth `base` on their own plus, per holding in the order added, weight × the held
 /// node's worth, where a node already on the chain from the outermost question counts 0.
@@ -127,6 +129,7 @@ private:
         std::vector<double> own, own_error;  // per member: worth without the group, and its error
         bool own_known = false;              // own computed for the current base
         std::shared_ptr<const ChainWeights> chains;  // null for a group walked chain by chain
+        std::unique_ptr<GroupShape> shape;           // the group's holdings among its members
     };
     static constexpr std::uint32_t kUnvisited = UINT32_MAX;
 
