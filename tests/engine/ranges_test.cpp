@@ -88,10 +88,13 @@ const std::array<Edge, 7> kEdges{{
      }},
     {"buildings at the highest level on the most crowded tiles",
      [](Json& d) {
-         for (Json& b : d["owned_buildings"]) b["level"] = kMaxLevel;
+         for (Json& b : d["owned_buildings"]) {
+             b["level"] = kMaxLevel;
+             b["population"] = kMaxPopulation;
+         }
          for (Json& t : d["map_data"]) {
-             if (!t["building_name"].is_null()) t["level"] = kMaxLevel;
-             t["population"] = kMaxCount;
+             t["level"] = kMaxLevel;
+             t["population"] = kMaxPopulation;
          }
      }},
     {"rich and at the top of every range",

@@ -1,6 +1,7 @@
 // Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -702,6 +703,8 @@ const std::vector<Refusal>& refusals() {
          "1 番目の建物の level が範囲外です"},
         {"tile population 2^53", edit([](Json& d) { d["map_data"][3]["population"] = 9007199254740992; }),
          "population が範囲外です"},
+        {"building population above the most a tile holds",
+         edit([](Json& d) { d["owned_buildings"][0]["population"] = kMaxPopulation + 1; }), "1 番目の建物の population が範囲外です"},
         {"research points 2^63", edit([](Json& d) { d["research_points"] = std::numeric_limits<std::int64_t>::max(); }),
          "research_points が範囲外です"},
         {"owned_stocks above total_stocks", edit([](Json& d) { main_rec(d)["owned_stocks"] = 100001; }),

@@ -20,11 +20,13 @@ CompanyRecord* current_record(GameData& data) { return data.player_companies.fin
 /// Shares of the current company on the market: neither its own nor held by another directly run
 /// company of the player (founding gives the founder all of a new company's shares).
 std::int64_t market_shares(const GameData& data) {
-    std::int64_t held = 0;
+    // taken off one holder at a time: many holders of the whole issue must not overflow a running sum
+    std::int64_t free = std::max<std::int64_t>(0, data.total_stocks - data.owned_stocks);
     for (const auto& [name, rec] : data.player_companies)
         if (name != data.current_player_company_name)
-            if (const std::int64_t* n = rec.owned_other_stocks.find(data.current_player_company_name)) held += *n;
-    return std::max<std::int64_t>(0, data.total_stocks - data.owned_stocks - held);
+            if (const std::int64_t* n = rec.owned_other_stocks.find(data.current_player_company_name))
+                free -= std::clamp<std::int64_t>(*n, 0, free);
+    return free;
 }
 
 }  // namespace

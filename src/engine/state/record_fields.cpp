@@ -225,7 +225,7 @@ constexpr FieldTable<R, B> kBuildingFields{{
     {B::x, "x", plain<&R::x, kCell>()},
     {B::y, "y", plain<&R::y, kCell>()},
     {B::level, "level", plain<&R::level, Whole{1, kMaxLevel}>()},
-    {B::population, "population", plain<&R::population, kCount>()},
+    {B::population, "population", plain<&R::population, Whole{0, kMaxPopulation}>()},
     {B::products_in_stock, "products_in_stock", plain<&R::products_in_stock, kCount>()},
     {B::supplied_count, "supplied_count", plain<&R::supplied_count, kCount>()},
     // an office runs the building only while the record carries the key

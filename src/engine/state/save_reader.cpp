@@ -94,7 +94,7 @@ MapTile read_tile(const Json& j, const Where& w) {
     t.y = static_cast<int>(whole(*member(j, "y"), w, "y", 0, kLastCell));
     const std::string type = text(*member(j, "map_type"), w, "map_type");
     if (!parse_tile_type(type, t.map_type)) w.fail("map_type", "が不明な種類です: " + bracketed(type));
-    t.population = whole(*member(j, "population"), w, "population", 0, kMaxCount);
+    t.population = whole(*member(j, "population"), w, "population", 0, kMaxPopulation);
     t.owner = text_or_empty(*member(j, "owner"), w, "owner");
     t.building_name = text_or_empty(*member(j, "building_name"), w, "building_name");
     if (const Json* v = member(j, "level")) t.level = whole(*v, w, "level", 1, kMaxLevel);

@@ -57,7 +57,7 @@ void keep_in_range(GameData& data, MapGrid& map) {
     hold(data.loan_data.due_year, 0, kMaxYear);
     for (BuildingRecord& b : data.owned_buildings) {
         hold(b.level, 1, kMaxLevel);
-        hold(b.population, 0, kMaxCount);
+        hold(b.population, 0, kMaxPopulation);
         hold(b.products_in_stock, 0, kMaxCount);
         hold(b.supplied_count, 0, kMaxCount);
     }
@@ -66,7 +66,7 @@ void keep_in_range(GameData& data, MapGrid& map) {
             for (auto& [name, values] : series)
                 for (double& v : values) hold(v, -kMaxHistoryValue, kMaxHistoryValue);
     for (MapTile& tile : map.tiles()) {
-        hold(tile.population, 0, kMaxCount);
+        hold(tile.population, 0, kMaxPopulation);
         hold(tile.level, 1, kMaxLevel);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "state/game_data.hpp"
 #include "state/map_grid.hpp"
@@ -17,13 +18,19 @@ inline constexpr std::int64_t kMaxYear = 1'000'000'000;
 inline constexpr double kMaxYen = 1e30;
 /// Values of the price and asset histories: a group's assets add up many companies' amounts.
 inline constexpr double kMaxHistoryValue = 1e34;
-/// Share counts, populations, products, research points and other whole counts: exact in a
+/// Share counts, products, research points and other whole counts: exact in a
 /// double (below 2^53) with room for every share issue the rules allow.
 inline constexpr std::int64_t kMaxCount = 1'000'000'000'000'000;  // 10^15
 /// Building and tile levels: one upgrade raises a level by one, so ten thousand is far beyond
 /// any game; a month's products go out one unit at a time, so higher levels would make months
 /// slow without end (2,500 buildings at this level take seconds).
 inline constexpr std::int64_t kMaxLevel = 10'000;
+/// Residents of one tile or building: a generated house holds at most ten, the largest building a
+/// few hundred. A billion keeps the residents of a whole map at the highest level (population
+/// times level, summed over every tile) far inside a 64-bit count.
+inline constexpr std::int64_t kMaxPopulation = 1'000'000'000;
+static_assert(kMaxPopulation <= std::numeric_limits<std::int64_t>::max() / kMaxLevel / (std::int64_t{kMapSize} * kMapSize),
+              "a map of the most crowded tiles at the highest level must still count its residents");
 
 /// A save file larger than this is refused before it is parsed.
 inline constexpr std::size_t kMaxSaveFileSize = std::size_t{64} << 20;
