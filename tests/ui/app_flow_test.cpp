@@ -1,5 +1,6 @@
 // The window's flow: title options, screen switches and the clock, saving and loading, rolls, resources.
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "app/resources.hpp"
 #include "app/sound_manager.hpp"
 #include "app/title_screen.hpp"
+#include "dialogs/message_history_dialog.hpp"
+#include "dialogs/year_end_report_dialog.hpp"
 #include "screens/credits_screen.hpp"
 #include "screens/help_screen.hpp"
 #include "screens/chart_support.hpp"
@@ -266,6 +269,32 @@ private slots:
         QCOMPARE(app->title_screen(), title);
         QCOMPARE(app->stack()->currentWidget(), title);
         QVERIFY(!play->clock_running());
+    }
+
+    // The windows kept beside a game (the year-end report, the message history) close with it
+    // when the player goes back to the title; a game started from there begins with none.
+    void the_old_games_windows_close_on_the_way_to_the_title() {
+        auto app = make_app();
+        start_game(*app, QStringLiteral("後片付け商事"), 0, 1);
+        mg::ui::GamePlayScreen* play = app->gameplay_screen();
+        app->game().data.game_month = 12;
+        play->pass_month();
+        play->show_year_end_report();
+        play->show_message_history();
+        const QPointer<QDialog> report = play->year_end_report_dialog();
+        const QPointer<QDialog> history = play->message_history_dialog();
+        QVERIFY(report && report->isVisible());
+        QVERIFY(history && history->isVisible());
+
+        emit play->title_requested();
+        QCOMPARE(app->stack()->currentWidget(), app->title_screen());
+        QVERIFY(!report->isVisible());
+        QVERIFY(!history->isVisible());
+
+        QTest::mouseClick(app->title_screen()->start_button, Qt::LeftButton);
+        QVERIFY(app->gameplay_screen() != play);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QDialog*>(w) || !w->isVisible(), qPrintable(w->windowTitle()));
     }
 
     void a_roll_ends_on_the_title_screen_data() {

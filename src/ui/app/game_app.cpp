@@ -158,7 +158,10 @@ void GameApp::connect_signals() {
 }
 
 void GameApp::retire_screens() {
-    if (gameplay_screen_) gameplay_screen_->stop_game();
+    if (gameplay_screen_) {
+        gameplay_screen_->close_open_dialogs();
+        gameplay_screen_->stop_game();
+    }
     // The old screens still refer to the old game: it lives until the last of them is gone.
     std::shared_ptr<Game> old_game(std::move(game_));
     while (stack_->count() > 0) {
@@ -245,6 +248,8 @@ void GameApp::show_help_screen() {
 }
 
 void GameApp::show_title_screen() {
+    // Nothing of the game left behind (its year-end report, its message history) stays over the title.
+    if (gameplay_screen_) gameplay_screen_->close_open_dialogs();
     offer_autosave();
     stack_->setCurrentWidget(title_screen_);
     sound_manager_->play_bgm(QStringLiteral("title.mp3"));

@@ -81,8 +81,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    /// Stops the old clock and lets the old screens and their game go once control returns
-    /// to the event loop.
+    /// Closes the old game's dialogs, stops its clock and lets the old screens and their game
+    /// go once control returns to the event loop.
     void retire_screens();
     void show_game_started();
     void load_game_file(const std::filesystem::path& file);

@@ -81,6 +81,10 @@ public:
     /// The January autosave; a failure is reported on the status line and the game goes on.
     void autosave();
 
+    /// Every dialog and box of this window closes as if cancelled: when the game ends, is left
+    /// for the title screen or gives way to another game.
+    void close_open_dialogs();
+
     /// Adds a widget under the speed buttons (the sound controls).
     void add_to_speed_area(QWidget* widget);
 
@@ -159,8 +163,6 @@ private:
     void show_boxes(const std::vector<MessageBox>& boxes);
     /// Lights the clock buttons: paused or running, and the chosen speed.
     void show_clock_state();
-    /// At the end of the game: every dialog and box of this window closes as if cancelled.
-    void close_open_dialogs();
     /// Runs a modal dialog; true when it was accepted and the game goes on.
     bool run_dialog(QDialog& dialog);
     /// Shows a box; true when a question was answered Yes and the game goes on.
