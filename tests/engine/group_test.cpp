@@ -302,6 +302,22 @@ TEST(MergeIntoMain, EverythingPassesToTheMainCompany) {
     EXPECT_EQ(saved.find("\"第二\""), std::string::npos);
 }
 
+TEST(MergeIntoMain, TheSharesOfTheAbsorbedCompanyAreGoneFromItsFounderToo) {
+    StateBuilder b(kMain, 1000000);
+    b.player("創業者", 1000).player("第二", 1000).holds(kMain, "創業者", 1.0).holds("創業者", "第二", 1.0);
+    b.company(kMain).owned_other_stocks.set("創業者", 10);
+    b.company("創業者").owned_other_stocks.set("第二", 10);
+    b.company("第二").parent_company = "創業者";
+    Fixture f(b.game());
+    f.game.data.switch_player_company("第二");
+    ASSERT_TRUE(merge_into_main(f.game).changed);
+    EXPECT_TRUE(f.game.data.player_companies.find("創業者")->owned_other_stocks.empty());
+    GameData reloaded;
+    MapGrid reloaded_map;
+    const LoadResult loaded = load_from_string(save_to_string(f.game.data, f.game.map), reloaded, reloaded_map);
+    EXPECT_TRUE(loaded.ok) << loaded.message;
+}
+
 // Two plain group subsidiaries and a securities one under the main company; 乙 holds 甲.
 StateBuilder sub_group() {
     StateBuilder b(kMain, 1000000);

@@ -133,8 +133,11 @@ inline std::vector<Hostile> hostile_corpus(const std::string& valid) {
     });
     edited("rival holding itself", [&](Json& d) { d[first_rival]["ownership"][rival] = 0.1; });
     edited("player holding itself", [&](Json& d) { d["player_companies"][name]["owned_other_stocks"][name] = 1; });
-    edited("holder unknown", [&](Json& d) { d[first_rival]["ownership"]["どこにもない社"] = 0.1; });
-    edited("parent unknown", [&](Json& d) { d[first_rival]["parent_company"] = "どこにもない社"; });
+    edited("merged into an unknown company", [&](Json& d) {
+        d[first_rival]["status"] = "merged";
+        d[first_rival]["merged_into"] = "どこにもない社";
+    });
+    edited("rival its own parent", [&](Json& d) { d[first_rival]["parent_company"] = rival; });
     edited("own shares above issued", [&](Json& d) {
         d["player_companies"][name]["owned_stocks"] = d["player_companies"][name]["total_stocks"].get<std::int64_t>() + 1;
     });

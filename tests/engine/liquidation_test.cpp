@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "month/monthly_turn.hpp"
 #include "recording_events.hpp"
 #include "sim/liquidation.hpp"
 #include "state/save_file.hpp"
@@ -180,6 +181,27 @@ TEST(MainCompanyForcedSaleTest, SoldDirectlyRunCompanyBecomesASecuritiesRival) {
     const std::string sale = "【緊急】「本社」は資産 (第二商事(直営株: 2,000株)) を売却し、¥500,000を確保しました。";
     EXPECT_EQ(events.statuses, (std::vector<std::string>{demoted, sale}));
     EXPECT_EQ(events.logs, (std::vector<std::string>{"[7年 1月] " + demoted, "[7年 1月] " + sale}));
+}
+
+TEST(MainCompanyForcedSaleTest, AGameLostAfterSellingTheCurrentCompanyEndsOnTheMainCompany) {
+    StateBuilder builder(kMain, -1e12);
+    builder.player("第二商事", 1000).holds(kMain, "第二商事", 1.0);
+    builder.company(kMain).owned_other_stocks.set("第二商事", 10);
+    builder.company(kMain).keys.add(CompanyKey::owned_other_stocks);
+    builder.data().switch_player_company("第二商事");
+    Game game = builder.game();
+    lay_map(game);
+
+    const MonthOutcome outcome = pass_month(game);
+
+    ASSERT_EQ(outcome.kind, MonthOutcome::Kind::defeat);
+    ASSERT_TRUE(game.data.rival_companies.contains("第二商事"));  // sold in the forced sale
+    EXPECT_EQ(game.data.current_player_company_name, kMain);
+    EXPECT_EQ(game.data.cash, game.data.player_companies.find(kMain)->cash);
+    GameData reloaded;
+    MapGrid reloaded_map;
+    const LoadResult loaded = load_from_string(save_to_string(game.data, game.map), reloaded, reloaded_map);
+    EXPECT_TRUE(loaded.ok) << loaded.message;
 }
 
 TEST(MainCompanyForcedSaleTest, SubsidiaryOutOfTheGroupAfterTheSaleBecomesARival) {
@@ -361,6 +383,14 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     builder.rival("R", 0).holds("第二商事", "R", 0.3);
     builder.company(kMain).owned_other_stocks.set("第二商事", 500);  // the founder's shares
     builder.company(kMain).keys.add(CompanyKey::owned_other_stocks);
+    builder.rival("売却済み", 0).company("売却済み").owned_other_stocks.set("第二商事", 5);  // a founder sold off since
+    builder.company("売却済み").keys.add(CompanyKey::owned_other_stocks);
+    // what it founded, and a subsidiary merged away, keep it as holder and parent once it is gone
+    builder.player("孫商事", 100).holds("第二商事", "孫商事", 1.0);
+    builder.company("孫商事").parent_company = "第二商事";
+    builder.sub("旧子会社", 0, "第二商事").holds("第二商事", "旧子会社", 0.6).status("旧子会社", "merged");
+    builder.company("旧子会社").merged_into = "孫商事";
+    builder.company("旧子会社").keys.add(CompanyKey::merged_into);
     builder.data().switch_player_company("第二商事");
     Game game = builder.game();
     lay_map(game);
@@ -371,11 +401,15 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
 
     // The founder's shares go with the company, so that the game still saves and loads.
     EXPECT_FALSE(game.data.player_companies.find(kMain)->owned_other_stocks.contains("第二商事"));
+    EXPECT_FALSE(game.data.rival_companies.find("売却済み")->owned_other_stocks.contains("第二商事"));
     GameData reloaded;
     MapGrid reloaded_map;
     game.data.switch_player_company(kMain);  // as the month does after a dissolution
     const LoadResult loaded = load_from_string(save_to_string(game.data, game.map), reloaded, reloaded_map);
-    EXPECT_TRUE(loaded.ok) << loaded.message << " " << loaded.detail;
+    ASSERT_TRUE(loaded.ok) << loaded.message << " " << loaded.detail;
+    EXPECT_EQ(reloaded.player_companies.find("孫商事")->parent_company, "第二商事");
+    EXPECT_TRUE(reloaded.player_companies.find("孫商事")->ownership.contains("第二商事"));
+    EXPECT_TRUE(reloaded.sub_companies_data.find("旧子会社")->ownership.contains("第二商事"));
 
     EXPECT_FALSE(game.data.player_companies.contains("第二商事"));
     EXPECT_FALSE(game.data.stock_price_history.find(kCategoryPlayer)->contains("第二商事"));

@@ -1,8 +1,11 @@
-// A game loaded at the edges of what a save file holds plays a year of random actions and still
-// saves a file that loads: no amount, count or year grows out of its range or into NaN.
+// A game loaded at the edges of what a save file holds plays a year of random actions (finance,
+// the group's companies, takeovers, the map tools, research, landmarks, brands and buildings) and
+// still saves a file that loads: no amount, count or year grows out of its range or into NaN.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <array>
 #include <functional>
 #include <random>
@@ -10,9 +13,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actions/company_switch.hpp"
 #include "actions/equity.hpp"
+#include "actions/fund_transfer.hpp"
+#include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
+#include "actions/research.hpp"
 #include "actions/share_sales.hpp"
+#include "actions/subsidiaries.hpp"
+#include "actions/takeover.hpp"
+#include "construction/brands.hpp"
+#include "construction/bulk_tools.hpp"
+#include "construction/construction.hpp"
+#include "construction/landmarks.hpp"
+#include "construction/map_modes.hpp"
+#include "market/sales_offices.hpp"
+#include "state/build_menu.hpp"
 #include "game.hpp"
 #include "map/new_game.hpp"
 #include "month/monthly_turn.hpp"
@@ -104,49 +120,337 @@ const std::array<Edge, 7> kEdges{{
              r["total_stocks"] = kMaxCount;
              if (r.contains("owned_stocks") && r["owned_stocks"].is_number()) r["owned_stocks"] = kMaxCount;
          });
+         d["research_points"] = kMaxCount;
          d["game_year"] = kMaxYear;
      }},
 }};
 
-/// One action a player could take, chosen and filled in by the dice, including numbers at the
-/// edge of what the dialogs take.
-void random_action(Game& game, std::mt19937& dice) {
-    static const std::array<const char*, 5> counts{"1", "1000", "999999999999999", "1000000000000000", "9223372036854775807"};
-    const std::string count = counts[dice() % counts.size()];
-    switch (dice() % 6) {
-        case 0: issue_stock(game, count); break;
-        case 1: sell_stock(game, count); break;
-        case 2: buy_back_stock(game, count); break;
-        case 3: take_loan(game, count); break;
-        case 4: repay_loan(game, quote_repay_loan(game), true); break;
-        case 5: {
-            const auto& held = game.data.player_companies.find(game.data.current_player_company_name)->owned_other_stocks;
-            if (held.empty()) break;
-            const std::string name = held.begin()->first;
-            sell_other_stock(game, name, std::max<std::int64_t>(1, held.begin()->second / 2));
-            break;
+/// A player who presses the game's buttons at random: every action goes through the query the
+/// window and the simulator ask first, and its execution only when the query lets the button be
+/// pressed, with numbers and names the dialogs take, edges included.
+class RandomPlayer {
+public:
+    RandomPlayer(Game& game, std::uint32_t seed) : game_(game), dice_(seed) {}
+
+    /// One action of the player's, chosen by the dice.
+    void act() {
+        using Action = void (RandomPlayer::*)();
+        static constexpr std::array<Action, 26> kActions{
+            &RandomPlayer::issue,          &RandomPlayer::sell,           &RandomPlayer::buy_back,
+            &RandomPlayer::loan,           &RandomPlayer::repay,          &RandomPlayer::sell_other_shares,
+            &RandomPlayer::switch_company, &RandomPlayer::found_subsidiary, &RandomPlayer::found_joint_venture,
+            &RandomPlayer::found_direct,   &RandomPlayer::rename,         &RandomPlayer::merge_into_main_company,
+            &RandomPlayer::merge_subsidiaries, &RandomPlayer::move_funds, &RandomPlayer::buy_shares,
+            &RandomPlayer::sell_a_subsidiary, &RandomPlayer::sales_office, &RandomPlayer::transfer_selected,
+            &RandomPlayer::transfer_by_kind, &RandomPlayer::acquire_selected, &RandomPlayer::rename_selected,
+            &RandomPlayer::demolish_selected, &RandomPlayer::research_and_landmark, &RandomPlayer::brand,
+            &RandomPlayer::build,          &RandomPlayer::upgrade};
+        (this->*kActions[pick(kActions.size())])();
+    }
+
+private:
+    std::size_t pick(std::size_t n) { return n == 0 ? 0 : dice_() % n; }
+    bool coin() { return dice_() % 2 == 0; }
+    template <class List>
+    const auto& one_of(const List& list) { return list[pick(std::size(list))]; }
+
+    /// A count as typed into a dialog: small, large, at the edge of a save's range and beyond it.
+    std::string count_text() {
+        static const std::array<const char*, 6> counts{"1",    "1000", "100000", "999999999999999", "1000000000000000",
+                                                       "9223372036854775807"};
+        return one_of(counts);
+    }
+    /// A name no company, brand or building has yet; now and then one that is taken.
+    std::string name(std::string_view prefix) {
+        if (pick(8) == 0) return game_.data.current_player_company_name;
+        return std::string(prefix) + std::to_string(++names_);
+    }
+    CompanyRecord& current() { return *game_.data.find_company(game_.data.current_player_company_name); }
+    /// A slider position from its minimum to its maximum, the ends most often.
+    std::int64_t slider(std::int64_t lo, std::int64_t hi) {
+        if (hi <= lo) return lo;
+        switch (pick(4)) {
+            case 0: return lo;
+            case 1: return hi;
+            case 2: return lo + (hi - lo) / 2;
+            default: return lo + static_cast<std::int64_t>(dice_() % static_cast<std::uint64_t>(hi - lo + 1));
         }
     }
+    /// The tiles of the buildings `owner_test` accepts, as the map shows them.
+    template <class Test>
+    std::vector<std::pair<int, int>> building_tiles(Test owner_test) const {
+        std::vector<std::pair<int, int>> out;
+        for (const BuildingRecord& b : game_.data.owned_buildings)
+            if (owner_test(b.owner)) out.emplace_back(static_cast<int>(b.x), static_cast<int>(b.y));
+        return out;
+    }
+    std::vector<std::pair<int, int>> own_tiles() const {
+        return building_tiles([&](const std::string& o) { return o == game_.data.current_player_company_name; });
+    }
+    std::vector<std::pair<int, int>> other_tiles() const {
+        return building_tiles([&](const std::string& o) { return o != game_.data.current_player_company_name; });
+    }
+    std::pair<int, int> any_tile() { return {static_cast<int>(pick(kMapSize)), static_cast<int>(pick(kMapSize))}; }
+    /// A tile to build on: mostly vacant land, sometimes a residents' house, sometimes anything.
+    std::pair<int, int> site() {
+        std::vector<std::pair<int, int>> fits;
+        const TileType wanted = pick(4) == 0 ? TileType::residential : TileType::empty;
+        for (const MapTile& t : game_.map.tiles())
+            if (t.map_type == wanted) fits.emplace_back(t.x, t.y);
+        if (fits.empty() || pick(8) == 0) return any_tile();
+        return one_of(fits);
+    }
+    void enter(MapMode mode) {
+        if (game_.modes.current_mode != mode) set_mode(game_, mode);
+    }
+
+    // --- finance of the current company
+    void issue() { issue_stock(game_, count_text()); }
+    void sell() { sell_stock(game_, count_text()); }
+    void buy_back() { buy_back_stock(game_, count_text()); }
+    void loan() {
+        const LoanQuote quote = quote_loan(game_);
+        if (!quote.can_open) return;
+        const std::string amount = coin() ? count_text() : std::to_string(static_cast<std::int64_t>(std::min(quote.credit_line, 9e18)));
+        take_loan(game_, amount);
+    }
+    void repay() {
+        const RepayLoanQuote quote = quote_repay_loan(game_);
+        if (quote.question) repay_loan(game_, quote, true);
+    }
+    void sell_other_shares() {
+        const SellOtherStockQuote quote = quote_sell_other_stock(game_);
+        if (quote.holdings.empty()) return;
+        const HoldingForSale& h = one_of(quote.holdings);
+        const std::int64_t n = slider(0, h.shares);
+        if (preview_sell_other_stock(h, n).button_enabled) sell_other_stock(game_, h.company, n);
+    }
+
+    // --- shaping the group
+    void switch_company() {
+        const auto entries = company_switcher_entries(game_.data);
+        if (!entries.empty()) pick_company(game_, one_of(entries));
+    }
+    void found_subsidiary() {
+        static constexpr std::array<SubsidiaryKind, 4> kinds{SubsidiaryKind::real_estate, SubsidiaryKind::investment,
+                                                            SubsidiaryKind::securities, SubsidiaryKind::chain_store};
+        const SubsidiaryKind kind = one_of(kinds);
+        const SubsidiaryQuote quote = quote_create_subsidiary(game_, kind);
+        if (!quote.can_open) return;
+        const std::string capital = coin() ? std::to_string(slider(0, quote.slider_max)) : count_text();
+        const std::string brand = quote.brands.empty() ? std::string() : one_of(quote.brands);
+        create_subsidiary(game_, kind, name("試験子会社"), capital, coin() ? quote.shares_text : count_text(), brand);
+    }
+    void found_joint_venture() {
+        const auto partners = joint_venture_partners(game_);
+        if (partners.empty()) return;
+        const std::string partner = one_of(partners);
+        const int percent = static_cast<int>(slider(kJointVentureMinPercent, kJointVentureMaxPercent));
+        const std::string investment = coin() ? std::string(kJointVentureInvestmentText) : count_text();
+        const std::string jv = name("試験合弁");
+        if (!preview_joint_venture(game_, partner, percent, investment).button_enabled) return;
+        if (joint_venture_name_problem(game_, jv, partner)) return;
+        create_joint_venture(game_, partner, jv, percent, investment);
+    }
+    void found_direct() {
+        const PlayerCompanyQuote quote = quote_create_player_company(game_);
+        if (quote.slider_max < quote.slider_min) return;
+        create_player_company(game_, name("試験直営"), slider(quote.slider_min, quote.slider_max));
+    }
+    void rename() { rename_company(game_, name("改名会社")); }
+    void merge_into_main_company() {
+        if (quote_merge_into_main(game_).question) merge_into_main(game_);
+    }
+    void merge_subsidiaries() {
+        const auto candidates = mergeable_sub_companies(game_);
+        if (candidates.size() < 2) return;
+        const std::string from = one_of(candidates);
+        const auto targets = merge_targets(game_, from);
+        if (!targets.empty()) merge_sub_companies(game_, from, one_of(targets));
+    }
+    void move_funds() {
+        const auto entries = fund_transfer_entries(game_);
+        if (entries.empty()) return;
+        const std::string from = one_of(entries), to = one_of(entries);
+        const CompanyRecord* source = game_.data.find_company(from);
+        const double cash = source ? source->cash : 0;
+        const std::string amount =
+            coin() && cash >= 1 ? std::to_string(static_cast<std::int64_t>(std::min(cash, 9e18))) : count_text();
+        transfer_funds(game_, from, to, amount);
+    }
+    /// Shares of a rival or a subsidiary, up to the whole company (a takeover, hostile or not).
+    void buy_shares() {
+        const TakeoverQuote quote = quote_takeover(game_);
+        if (!quote.enabled || quote.targets.empty()) return;
+        const TakeoverTarget& target = one_of(quote.targets);
+        const std::int64_t n = slider(0, target.slider_max);
+        if (preview_takeover(game_, target.name, n).button_enabled) execute_takeover(game_, target.name, n);
+    }
+    void sell_a_subsidiary() {
+        const SellSubsidiaryQuote quote = quote_sell_subsidiary(game_);
+        if (!quote.candidates.empty()) sell_subsidiary(game_, one_of(quote.candidates));
+    }
+    void sales_office() {
+        if (coin()) {
+            const auto offices = integrable_sales_offices(game_);
+            if (!offices.empty()) integrate_sales_office(game_, one_of(offices), true);
+            return;
+        }
+        const SalesOfficeQuote quote = quote_sales_office(game_);
+        if (!quote.can_open) return;
+        const std::string office = name("試験営業所");
+        if (sales_office_name_problem(game_, office)) return;
+        create_sales_office(game_, office, one_of(kOfficeSpecialities).key,
+                            static_cast<double>(slider(quote.slider_min, quote.slider_max)));
+    }
+
+    // --- the map tools: tiles clicked in their mode, then Return answered as its box or dialog asks
+    void select(MapMode mode, const std::vector<std::pair<int, int>>& candidates) {
+        enter(mode);
+        for (int clicks = 1 + static_cast<int>(pick(3)); clicks > 0; --clicks) {
+            const auto [x, y] = candidates.empty() || pick(6) == 0 ? any_tile() : one_of(candidates);
+            on_tile_clicked(game_, x, y);
+        }
+        const ReturnRequest request = return_key_request(game_);
+        ReturnAnswer answer{request, std::nullopt, true};
+        switch (request.ask) {
+            case ReturnAsk::nothing: break;
+            case ReturnAsk::subsidiary: answer.picked = one_of(request.choices); break;
+            case ReturnAsk::destination: answer.picked = one_of(request.acquisition.destinations); break;
+            case ReturnAsk::name: answer.picked = name("改名ビル"); break;
+            case ReturnAsk::confirm: break;
+        }
+        on_key(game_, GameKey::enter, answer);
+    }
+    void transfer_selected() { select(MapMode::transfer, own_tiles()); }
+    void acquire_selected() { select(MapMode::acquire, other_tiles()); }
+    void rename_selected() { select(MapMode::rename, own_tiles()); }
+    void demolish_selected() { select(MapMode::remove, own_tiles()); }
+    void transfer_by_kind() {
+        std::vector<TransferCriterion> ticked;
+        for (const TransferDialogEntry& e : transfer_dialog_entries(game_.data))
+            if (e.criterion && coin()) ticked.push_back(*e.criterion);
+        const auto to = transfer_candidates(game_.data);
+        if (ticked.empty() || to.empty()) return;
+        execute_bulk_transfer(game_, ticked, one_of(to));
+    }
+
+    // --- research, landmarks, brands and buildings
+    void research_and_landmark() {
+        const ResearchView view = research_view(game_.data);
+        if (!view.entries.empty()) {
+            const std::string key = one_of(view.entries).key;
+            if (can_research(game_.data, key)) research(game_, key);
+        }
+        std::vector<std::string> landmarks;
+        for (const LandmarkEntry& e : landmark_entries(game_.data))
+            if (!e.name.empty() && can_start_landmark(game_.data, e.name)) landmarks.push_back(e.name);
+        if (landmarks.empty()) return;
+        start_landmark_placement(game_, one_of(landmarks));
+        std::vector<std::pair<int, int>> fits;
+        for (const MapTile& t : game_.map.tiles()) {
+            const auto footprint = landmark_footprint(game_, t.x, t.y);
+            if (footprint && footprint->fits) fits.emplace_back(t.x, t.y);
+        }
+        const auto [x, y] = fits.empty() || pick(6) == 0 ? any_tile() : one_of(fits);
+        on_tile_clicked(game_, x, y);
+    }
+    void brand() {
+        static const std::array<const char*, 5> costs{"10000", "50000", "1,000,000", "1000001", "9223372036854775807"};
+        create_brand(game_, name("試験ブランド"), one_of(costs));
+    }
+    void build() {
+        const auto buttons = build_menu(game_.data, game_.modes);
+        if (buttons.empty()) return;
+        if (!press_build_button(game_, one_of(buttons).name)) return;
+        for (int n = 1 + static_cast<int>(pick(3)); n > 0; --n) {
+            const auto [x, y] = site();
+            on_tile_clicked(game_, x, y);
+        }
+    }
+    void upgrade() {
+        const auto own = own_tiles();
+        if (own.empty()) return;
+        enter(MapMode::upgrade);
+        const auto [x, y] = one_of(own);
+        if (quote_upgrade(game_, x, y).affordable) on_tile_clicked(game_, x, y, true);
+    }
+
+    Game& game_;
+    std::mt19937 dice_;
+    int names_ = 0;
+};
+
+/// Every amount of the state, the current mirror and the histories included, is a finite number.
+void expect_all_finite(const Game& game, const std::string& when) {
+    const GameData& d = game.data;
+    auto check = [&](double v, const std::string& what) {
+        if (!std::isfinite(v)) ADD_FAILURE() << when << ": " << what << " is " << v;
+    };
+    for (double v : {d.cash, d.stock_price, d.last_stock_price, d.annual_sales, d.last_annual_sales, d.loan_data.amount})
+        check(v, "the current company's figures");
+    for (Family f : {Family::player, Family::sub, Family::rival})
+        for (const auto& [name, r] : d.companies(f)) {
+            for (double v : {r.cash, r.stock_price, r.last_stock_price, r.annual_sales, r.last_annual_sales, r.loan_data.amount})
+                check(v, "an amount of " + name);
+            for (const auto& [holder, fraction] : r.ownership) check(fraction, holder + "'s stake in " + name);
+            for (const auto& [office, o] : r.sales_offices)
+                for (double v : {o.cash, o.annual_sales, o.last_annual_sales}) check(v, "office " + office);
+        }
+    for (const HistorySeries* h : {&d.stock_price_history, &d.market_cap_history})
+        for (const auto& [category, series] : *h)
+            for (const auto& [name, values] : series)
+                for (double v : values) check(v, "the history of " + name);
+    for (const auto& [name, b] : d.restaurant_brands) check(b.cost, "brand " + name);
 }
 
+/// The save of every month loads back into a state whose save is the same file, byte for byte.
+bool save_loads_back(const Game& game, const std::string& when) {
+    const std::string text = save_to_string(game.data, game.map, &game.rng);
+    Game again(2);
+    const LoadResult r = load_from_string(text, again.data, again.map, &again.rng);
+    if (!r.ok) {
+        ADD_FAILURE() << when << ": " << r.message;
+        return false;
+    }
+    if (save_to_string(again.data, again.map, &again.rng) != text) {
+        ADD_FAILURE() << when << ": the loaded save saves differently";
+        return false;
+    }
+    return true;
+}
+
+/// Seeds of the random player per edge: one by default, more for the long run (MG_EDGE_PLAY_SEEDS).
+int edge_play_seeds() {
+    if (const char* env = std::getenv("MG_EDGE_PLAY_SEEDS")) return std::max(1, std::atoi(env));
+    return 1;
+}
+
+// Each edge is played twice: in its own mode, where a victory or a defeat may end the game early
+// (the simulator still saves then), and in free play, where the year runs to its end.
 TEST(ValueRanges, AYearOfPlayFromTheEdgesStillSavesAFileThatLoads) {
     const Json played = Json::parse(played_save());
-    for (const Edge& edge : kEdges) {
-        SCOPED_TRACE(edge.label);
-        Json doc = played;
-        edge.set(doc);
-        Game game(1);
-        const LoadResult loaded = load_from_string(doc.dump(4, ' ', false), game.data, game.map, &game.rng);
-        ASSERT_TRUE(loaded.ok) << loaded.message;  // the edge itself is a state the loader takes
-        std::mt19937 dice(17);
-        for (int month = 1; month <= 12; ++month) {
-            for (int a = 0; a < 4; ++a) random_action(game, dice);
-            const bool going_on = pass_month(game).kind == MonthOutcome::Kind::running;
-            Game again(2);
-            const std::string text = save_to_string(game.data, game.map, &game.rng);
-            const LoadResult r = load_from_string(text, again.data, again.map, &again.rng);
-            ASSERT_TRUE(r.ok) << "month " << month << ": " << r.message;
-            if (!going_on) break;
+    for (int seed = 17; seed < 17 + edge_play_seeds(); ++seed) {
+        for (const Edge& edge : kEdges) {
+            for (const char* mode : {"oligopoly", "free_play"}) {
+                const auto dice_seed = static_cast<std::uint32_t>(seed * 100 + (&edge - kEdges.data()));
+                SCOPED_TRACE(std::string(edge.label) + ", " + mode + ", seed " + std::to_string(dice_seed));
+                Json doc = played;
+                edge.set(doc);
+                doc["game_mode"] = mode;
+                Game game(1);
+                const LoadResult loaded = load_from_string(doc.dump(4, ' ', false), game.data, game.map, &game.rng);
+                ASSERT_TRUE(loaded.ok) << loaded.message;  // the edge itself is a state the loader takes
+                RandomPlayer player(game, dice_seed);
+                for (int month = 1; month <= 12; ++month) {
+                    for (int a = 0; a < 12; ++a) player.act();
+                    const std::string when = "month " + std::to_string(month);
+                    expect_all_finite(game, when + ", after the actions");
+                    const bool going_on = pass_month(game).kind == MonthOutcome::Kind::running;
+                    expect_all_finite(game, when);
+                    if (!save_loads_back(game, when) || !going_on) break;
+                }
+            }
         }
     }
 }

@@ -263,7 +263,8 @@ ActionResult merge_into_main(Game& game) {
     });
     move_buildings(game, absorbed, main_name);
     reparent(data, absorbed, main_name);
-    m->owned_other_stocks.erase(absorbed);
+    // The absorbed company's shares are gone with it, whoever founded it.
+    for_each_company(data, [&](const std::string&, CompanyRecord& rec) { rec.owned_other_stocks.erase(absorbed); });
     data.player_companies.erase(absorbed);
 
     switch_company(game, main_name);

@@ -191,6 +191,8 @@ std::optional<MonthOutcome> test_bankruptcy(Game& game) {
     for (const std::string& name : marked) {
         const CompanyRecord* rec = data.player_companies.find(name);
         if (rec && rec->is_main) {
+            // The forced sales may have sold the current company: the game ends on the main one.
+            if (!data.player_companies.contains(data.current_player_company_name)) switch_company(game, name);
             MonthOutcome out;
             out.kind = MonthOutcome::Kind::defeat;
             out.box = MessageBox{BoxKind::warning, "経営破綻", "「" + name + "」の経営が破綻したため、ゲームオーバーです。"};

@@ -265,8 +265,10 @@ void dissolve_player_company(Game& game, std::string_view name) {
     remove_buildings_of(game, name);
     release_owned_stocks_to_market(game, name);
     data.player_companies.erase(name);
-    // Shares of a company that no longer exists are gone with it (its founder's among them).
-    for (auto& [other_name, other] : data.player_companies) other.owned_other_stocks.erase(name);
+    // Shares of a company that no longer exists are gone with it (its founder's among them, also
+    // when the founder has been sold off as a rival since).
+    for (Family family : {Family::player, Family::sub, Family::rival})
+        for (auto& [other_name, other] : data.companies(family)) other.owned_other_stocks.erase(name);
     for (HistorySeries* history : {&data.stock_price_history, &data.market_cap_history})
         if (OrderedMap<std::vector<double>>* series = history->find(kCategoryPlayer)) series->erase(name);
     refresh_all_tiles(game);

@@ -26,10 +26,10 @@ void check_references(const GameData& g, const CompanyRecord& r, const Where& w)
     const auto unknown = [&](std::string_view key, const std::string& name) {
         w.fail(key, "の" + bracketed(name) + "という会社がありません");
     };
-    if (!r.parent_company.empty() && !g.name_taken(r.parent_company)) unknown("parent_company", r.parent_company);
+    // A parent or a holder may be a company that is gone: a directly run company wound up stays
+    // the holder of what it founded and of inactive companies, a founder merged into the main
+    // company stays the parent of what it founded, and the rules follow either only while it exists.
     if (!r.merged_into.empty() && !g.name_taken(r.merged_into)) unknown("merged_into", r.merged_into);
-    for (const auto& [holder, fraction] : r.ownership)
-        if (!g.name_taken(holder)) unknown("ownership", holder);
     for (const auto& [target, count] : r.owned_other_stocks) {
         const CompanyRecord* held = g.find_company(target);
         if (!held) unknown("owned_other_stocks", target);
