@@ -14,6 +14,14 @@
 
 namespace {
 
+/// What the application's event loop does between two of the player's clicks: deliver the posted
+/// events, then delete what was handed to deleteLater (the charts drop their old items that way;
+/// processEvents alone would keep them, and each redraw would paint every earlier one again).
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 /// The late game's overview and chart screens on a shown full-HD stack beside a blank page.
 struct ShownScreens {
     mg::Game game = mg::bench::make_late_game(1);
@@ -28,7 +36,7 @@ struct ShownScreens {
         stack.addWidget(charts);
         stack.resize(1920, 1080);
         stack.show();
-        QCoreApplication::processEvents();
+        settle();
     }
 };
 
@@ -48,12 +56,12 @@ void BM_EnterOverview(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         s.stack.setCurrentWidget(s.elsewhere);
-        QCoreApplication::processEvents();
+        settle();
         state.ResumeTiming();
         s.overview->update_tab_content(tab);
         s.stack.setCurrentWidget(s.overview);
         s.stack.repaint();
-        QCoreApplication::processEvents();
+        settle();
     }
     state.SetLabel(s.overview->tabs->tabText(tab).toStdString());
 }
@@ -66,11 +74,11 @@ void BM_SwitchOverviewTab(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         s.overview->tabs->setCurrentIndex(tab == 0 ? 1 : 0);
-        QCoreApplication::processEvents();
+        settle();
         state.ResumeTiming();
         s.overview->tabs->setCurrentIndex(tab);
         s.stack.repaint();
-        QCoreApplication::processEvents();
+        settle();
     }
     state.SetLabel(s.overview->tabs->tabText(tab).toStdString());
 }
@@ -87,7 +95,7 @@ void BM_ChartTab(benchmark::State& state) {
     for (auto _ : state) {
         s.charts->on_tab_changed(tab);
         s.stack.repaint();
-        QCoreApplication::processEvents();
+        settle();
     }
     state.SetLabel(s.charts->tabs->tabText(tab).toStdString());
 }
@@ -101,7 +109,7 @@ void BM_ComparisonLongAllSeries(benchmark::State& state) {
     for (auto _ : state) {
         s.charts->update_all_companies_charts(mg::ChartPeriod::long_term);
         s.stack.repaint();
-        QCoreApplication::processEvents();
+        settle();
     }
     for (const auto& chart : mg::all_companies_charts(s.game.data, mg::ChartPeriod::long_term)) lines += chart.series.size();
     state.counters["lines"] = static_cast<double>(lines);
