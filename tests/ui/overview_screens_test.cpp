@@ -4,7 +4,6 @@
 #include <QChart>
 #include <QComboBox>
 #include <QLegend>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedBarSeries>
@@ -19,7 +18,9 @@
 #include "map/map_view.hpp"
 #include "screen_fixture.hpp"
 #include "screens/chart_support.hpp"
+#include "screens/line_chart_widget.hpp"
 #include "screens/overview_screen.hpp"
+#include "screens/pie_chart_widget.hpp"
 #include "screens/stock_chart_screen.hpp"
 #include "sim/valuation.hpp"
 #include "text/format.hpp"
@@ -150,12 +151,12 @@ private slots:
         auto* charts = new StockChartScreen(*fx.game, nullptr);
         stack.addWidget(charts);
         charts->on_tab_changed(0);
-        QVERIFY(charts->price_view->chart()->series().isEmpty());  // not the page shown
+        QVERIFY(charts->price_view->lines().empty());  // not the page shown
 
         stack.setCurrentWidget(charts);
         charts->on_tab_changed(0);
-        QCOMPARE(charts->price_view->chart()->title(), QStringLiteral("長期 株価 (local)"));
-        QCOMPARE(charts->price_view->chart()->series().size(), 4);
+        QCOMPARE(charts->price_view->title(), QStringLiteral("長期 株価 (local)"));
+        QCOMPARE(charts->price_view->lines().size(), std::size_t{4});
 
         auto click = [&](const QString& text) {
             for (QPushButton* b : charts->tabs->currentWidget()->findChildren<QPushButton*>())
@@ -164,26 +165,26 @@ private slots:
         };
         click(QStringLiteral("短期(20年)"));
         click(QStringLiteral("太陽市場"));
-        QCOMPARE(charts->price_view->chart()->title(), QStringLiteral("短期 株価 (sun)"));
-        QVERIFY(charts->price_view->chart()->series().isEmpty());  // an empty class: title, grid, axis
+        QCOMPARE(charts->price_view->title(), QStringLiteral("短期 株価 (sun)"));
+        QVERIFY(charts->price_view->lines().empty());  // an empty class: title, grid, axis
 
         charts->tabs->setCurrentIndex(1);
-        QCOMPARE(charts->cap_view->chart()->title(), QStringLiteral("長期 時価総額 (small)"));
+        QCOMPARE(charts->cap_view->title(), QStringLiteral("長期 時価総額 (small)"));
         click(QStringLiteral("中規模"));
-        QCOMPARE(charts->cap_view->chart()->title(), QStringLiteral("長期 時価総額 (mid)"));
+        QCOMPARE(charts->cap_view->title(), QStringLiteral("長期 時価総額 (mid)"));
 
         charts->tabs->setCurrentIndex(2);
-        QCOMPARE(charts->all_price_view->chart()->title(), QStringLiteral("全企業の株価 (長期)"));
-        QCOMPARE(charts->all_cap_view->chart()->series().size(), 4);
+        QCOMPARE(charts->all_price_view->title(), QStringLiteral("全企業の株価 (長期)"));
+        QCOMPARE(charts->all_cap_view->lines().size(), std::size_t{4});
         click(QStringLiteral("短期(20年)"));
-        QCOMPARE(charts->all_cap_view->chart()->title(), QStringLiteral("全企業の時価総額 (短期)"));
+        QCOMPARE(charts->all_cap_view->title(), QStringLiteral("全企業の時価総額 (短期)"));
 
         // Back to the first tab: its defaults again, not the sun class chosen before.
         charts->tabs->setCurrentIndex(0);
-        QCOMPARE(charts->price_view->chart()->title(), QStringLiteral("長期 株価 (local)"));
-        auto* line = qobject_cast<QLineSeries*>(charts->price_view->chart()->series().front());
-        QCOMPARE(line->name(), q(kMain));
-        QCOMPARE(line->count(), 1);
+        QCOMPARE(charts->price_view->title(), QStringLiteral("長期 株価 (local)"));
+        const auto& line = charts->price_view->lines().front();
+        QCOMPARE(line.name, q(kMain));
+        QCOMPARE(line.points.size(), qsizetype{1});
     }
 };
 

@@ -5,18 +5,13 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QCursor>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QLegend>
-#include <QLineSeries>
-#include <QToolTip>
-#include <QValueAxis>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/qt_text.hpp"
 #include "text/format.hpp"
@@ -30,7 +25,12 @@ QString& chart_family() {
     return family;
 }
 
-/// A tick step of 1, 2 or 5 times a power of ten giving about `ticks` intervals.
+constexpr const char* kSequence[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
+                                     "#7f7f7f", "#bcbd22", "#17becf", "#aec7e8", "#ffbb78", "#98df8a", "#ff9896",
+                                     "#c5b0d5", "#c49c94", "#f7b6d2", "#c7c7c7", "#dbdb8d", "#9edae5"};
+
+}  // namespace
+
 double nice_step(double span, int ticks) {
     const double raw = span / std::max(1, ticks);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
@@ -39,11 +39,21 @@ double nice_step(double span, int ticks) {
     return 10 * power;
 }
 
-constexpr const char* kSequence[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
-                                     "#7f7f7f", "#bcbd22", "#17becf", "#aec7e8", "#ffbb78", "#98df8a", "#ff9896",
-                                     "#c5b0d5", "#c49c94", "#f7b6d2", "#c7c7c7", "#dbdb8d", "#9edae5"};
+std::vector<double> AxisTicks::values() const {
+    std::vector<double> out;
+    for (double v = first; v <= last + step / 2; v += step) out.push_back(v);
+    return out;
+}
 
-}  // namespace
+AxisTicks money_ticks(double low, double high, int ticks) {
+    low = std::min(0.0, low);
+    if (!(high > low)) high = low + 1;
+    AxisTicks out;
+    out.step = nice_step(high - low, ticks);
+    out.first = std::floor(low / out.step) * out.step;
+    out.last = std::ceil(high / out.step) * out.step;
+    return out;
+}
 
 QColor series_color(std::size_t i) { return QColor(kSequence[i % std::size(kSequence)]); }
 
@@ -74,14 +84,10 @@ QAbstractAxis* money_axis(double low, double high, int ticks) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setLabelsFont(chart_font(8));
-    low = std::min(0.0, low);
-    if (!(high > low)) high = low + 1;
-    const double step = nice_step(high - low, ticks);
-    const double first = std::floor(low / step) * step;
-    const double last = std::ceil(high / step) * step;
-    axis->setStartValue(first);
-    axis->setRange(first, last);
-    for (double v = first; v <= last + step / 2; v += step) axis->append(qs(format_yen(v)), v);
+    const AxisTicks t = money_ticks(low, high, ticks);
+    axis->setStartValue(t.first);
+    axis->setRange(t.first, t.last);
+    for (double v : t.values()) axis->append(qs(format_yen(v)), v);
     return axis;
 }
 
@@ -173,67 +179,6 @@ void ZoomChartView::wheelEvent(QWheelEvent* event) {
     const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
     chart()->zoom(factor);
     event->accept();
-}
-
-void plot_line_chart(QChart* chart, const ChartView& view) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(qs(view.title));
-    chart->legend()->setAlignment(Qt::AlignRight);  // long company names keep their room
-    double x_low = std::numeric_limits<double>::max(), x_high = std::numeric_limits<double>::lowest();
-    double y_low = 0, y_high = 1;
-    for (const ChartSeries& s : view.series) {
-        for (const auto& [x, y] : s.points) {
-            x_low = std::min(x_low, x);
-            x_high = std::max(x_high, x);
-            y_low = std::min(y_low, y);
-            y_high = std::max(y_high, y);
-        }
-    }
-    auto* x_axis = new QValueAxis;
-    x_axis->setTitleText(qs(view.axis_label));
-    x_axis->setTitleFont(chart_font(9));
-    x_axis->setLabelsFont(chart_font(8));
-    x_axis->setLabelFormat(QStringLiteral("%.0f"));
-    if (x_low <= x_high) {
-        const double first = std::floor(x_low);
-        const double last = std::max(std::ceil(x_high), first + 1);
-        x_axis->setRange(first, last);
-        x_axis->setTickType(QValueAxis::TicksDynamic);
-        x_axis->setTickAnchor(first);
-        x_axis->setTickInterval(std::max(1.0, nice_step(last - first, 10)));
-    } else {
-        x_axis->setRange(0, 1);  // an empty class: only the title, the grid and the axis
-    }
-    chart->addAxis(x_axis, Qt::AlignBottom);
-    QAbstractAxis* y_axis = money_axis(y_low, y_high * 1.05);
-    chart->addAxis(y_axis, Qt::AlignLeft);
-    for (std::size_t i = 0; i < view.series.size(); ++i) {
-        const ChartSeries& s = view.series[i];
-        auto* line = new QLineSeries;
-        line->setName(qs(s.name));
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(s.points.size()));
-        for (const auto& [x, y] : s.points) points.append(QPointF(x, y));
-        line->replace(points);
-        line->setColor(s.color.empty() ? series_color(i) : QColor(qs(s.color)));
-        chart->addSeries(line);
-        line->attachAxis(x_axis);
-        line->attachAxis(y_axis);
-        QObject::connect(line, &QLineSeries::hovered, line, [line](const QPointF& p, bool state) {
-            if (!state) return QToolTip::hideText();
-            const int year = static_cast<int>(std::floor(p.x() + 1e-9));
-            const int month = static_cast<int>(std::lround((p.x() - year) * 12)) + 1;
-            QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2年 %3月: %4")
-                                                   .arg(line->name())
-                                                   .arg(year)
-                                                   .arg(month)
-                                                   .arg(qs(format_price(p.y()))));
-        });
-    }
 }
 
 }  // namespace mg::ui

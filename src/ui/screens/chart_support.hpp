@@ -24,6 +24,21 @@ bool setup_chart_font();
 /// The charts' font at a point size (the found Japanese family, else the application's).
 QFont chart_font(int point_size);
 
+/// Where the ticks of an axis stand: from `first` to `last`, every `step`.
+struct AxisTicks {
+    double first = 0;
+    double last = 1;
+    double step = 1;
+    /// The tick values from first to last.
+    std::vector<double> values() const;
+};
+
+/// A tick step of 1, 2 or 5 times a power of ten giving about `ticks` intervals over `span`.
+double nice_step(double span, int ticks);
+
+/// The ticks of a money axis from 0 (or below) to the top, about `ticks` intervals.
+AxisTicks money_ticks(double low, double high, int ticks = 6);
+
 /// A value axis whose ticks are written as money ("¥1,000,000") from 0 (or below) to the top.
 QAbstractAxis* money_axis(double low, double high, int ticks = 6);
 
@@ -69,9 +84,5 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };
-
-/// Draws a line chart of the engine into `chart` (cleared first): one line per series, the
-/// horizontal axis "年" and money ticks on the vertical one; hovering a line shows its value.
-void plot_line_chart(QChart* chart, const ChartView& view);
 
 }  // namespace mg::ui

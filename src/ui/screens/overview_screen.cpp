@@ -11,8 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
@@ -27,6 +25,7 @@
 #include "app/qt_text.hpp"
 #include "screens/chart_support.hpp"
 #include "screens/gameplay_screen.hpp"
+#include "screens/pie_chart_widget.hpp"
 
 namespace mg::ui {
 
@@ -151,9 +150,8 @@ QWidget* OverviewScreen::build_share_tab() {
     auto* grid = new QGridLayout(row_widget);
     for (int i = 0; i < 3; ++i) {
         auto* legend = new ChartLegend(2, row_widget);
-        auto* view = new ZoomChartView(make_chart(QString(), false), row_widget);
+        auto* view = new PieChartWidget(row_widget);
         view->setFixedSize(kPieSize, kPieSize);
-        view->setRubberBand(QChartView::NoRubberBand);
         auto* empty = new QLabel(QStringLiteral("データなし"), row_widget);
         empty->setAlignment(Qt::AlignCenter);
         empty->setFixedSize(kPieSize, kPieSize);
@@ -284,26 +282,10 @@ void OverviewScreen::update_market_share_charts() {
     const std::vector<ChartView> charts = market_share_charts(game_);
     for (std::size_t k = 0; k < charts.size() && k < share_views.size(); ++k) {
         const ChartView& view = charts[k];
-        QChart* chart = share_views[k]->chart();
-        clear_chart(chart);
-        chart->setTitle(qs(view.title));
+        share_views[k]->set_chart(view);
         std::vector<std::pair<QColor, QString>> legend;
-        if (!view.series.empty()) {
-            auto* pie = new QPieSeries;
-            for (const auto& [name, count] : view.series.front().items) pie->append(qs(name), count);
-            chart->addSeries(pie);
-            for (qsizetype i = 0; i < pie->count(); ++i) {
-                QPieSlice* slice = pie->slices()[i];
-                slice->setColor(series_color(static_cast<std::size_t>(i)));
-                slice->setBorderColor(Qt::white);
-                slice->setLabelColor(Qt::black);
-                legend.emplace_back(slice->color(), QStringLiteral("%1: %2").arg(slice->label()).arg(slice->value()));
-                slice->setLabel(QString::asprintf("%1.1f%%", slice->percentage() * 100.0));
-                slice->setLabelVisible(true);
-                slice->setLabelFont(chart_font(8));
-                slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
-            }
-        }
+        for (const PieChartWidget::Slice& slice : share_views[k]->slices())
+            legend.emplace_back(slice.color, QStringLiteral("%1: %2").arg(slice.name).arg(slice.value));
         share_legends[k]->set_entries(legend);
         share_views[k]->setVisible(!view.series.empty());
         share_empty_labels[k]->setVisible(view.series.empty());

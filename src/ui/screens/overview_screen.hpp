@@ -23,6 +23,7 @@ namespace mg::ui {
 
 class ChartLegend;
 class GamePlayScreen;
+class PieChartWidget;
 class ZoomChartView;
 
 /// The overview behind "概要". It only reads the game, apart from the two colour buttons.
@@ -59,7 +60,7 @@ public:
     QTreeWidget* tree = nullptr;
     ZoomChartView* all_chart_view = nullptr;
     ChartLegend* all_chart_legend = nullptr;
-    std::vector<ZoomChartView*> share_views;
+    std::vector<PieChartWidget*> share_views;
     std::vector<ChartLegend*> share_legends;
     std::vector<QLabel*> share_empty_labels;
     QTableWidget* bankrupt_table = nullptr;

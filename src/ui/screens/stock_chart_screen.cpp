@@ -1,7 +1,6 @@
 // StockChartScreen: the monthly history of share prices and total assets, by class and all together.
 #include "screens/stock_chart_screen.hpp"
 
-#include <QChart>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -11,7 +10,7 @@
 #include <array>
 
 #include "app/qt_text.hpp"
-#include "screens/chart_support.hpp"
+#include "screens/line_chart_widget.hpp"
 
 namespace mg::ui {
 
@@ -24,17 +23,7 @@ struct MarketButton {
 constexpr std::array<MarketButton, 3> kPriceMarkets{{{"地方市場", "local"}, {"太陽市場", "sun"}, {"世界市場", "world"}}};
 constexpr std::array<MarketButton, 3> kCapMarkets{{{"小規模", "small"}, {"中規模", "mid"}, {"大企業", "large"}}};
 
-ZoomChartView* new_line_view(QWidget* parent) { return new ZoomChartView(make_chart(QString(), true), parent); }
-
-/// Smooth lines while they are few; tens of thousands of points are drawn plain to stay quick.
-void plot(ZoomChartView* view, const ChartView& chart) {
-    std::size_t points = 0;
-    for (const ChartSeries& s : chart.series) points += s.points.size();
-    constexpr std::size_t kSmoothPoints = 20000;
-    view->setRenderHint(QPainter::Antialiasing, points <= kSmoothPoints);
-    view->chart()->zoomReset();
-    plot_line_chart(view->chart(), chart);
-}
+LineChartWidget* new_line_view(QWidget* parent) { return new LineChartWidget(parent); }
 
 }  // namespace
 
@@ -78,7 +67,7 @@ QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
         }
         markets->addStretch(1);
         layout->addLayout(markets);
-        ZoomChartView*& view = kind == HistoryKind::stock_price ? price_view : cap_view;
+        LineChartWidget*& view = kind == HistoryKind::stock_price ? price_view : cap_view;
         view = new_line_view(page);
         layout->addWidget(view, 1);
     } else {
@@ -108,13 +97,13 @@ void StockChartScreen::update_chart(HistoryKind kind, const std::string& key, Ch
         cap_key_ = key;
         cap_period_ = period;
     }
-    plot(kind == HistoryKind::stock_price ? price_view : cap_view, stock_chart(game_.data, kind, key, period));
+    (kind == HistoryKind::stock_price ? price_view : cap_view)->set_chart(stock_chart(game_.data, kind, key, period));
 }
 
 void StockChartScreen::update_all_companies_charts(ChartPeriod period) {
     const auto charts = all_companies_charts(game_.data, period);
-    plot(all_price_view, charts[0]);
-    plot(all_cap_view, charts[1]);
+    all_price_view->set_chart(charts[0]);
+    all_cap_view->set_chart(charts[1]);
 }
 
 }  // namespace mg::ui

@@ -13,7 +13,7 @@ class QTabWidget;
 
 namespace mg::ui {
 
-class ZoomChartView;
+class LineChartWidget;
 
 /// The chart screen behind "株価グラフ表示". It only reads the game.
 class StockChartScreen : public QWidget {
@@ -30,10 +30,10 @@ public:
     void update_all_companies_charts(ChartPeriod period);
 
     QTabWidget* tabs = nullptr;
-    ZoomChartView* price_view = nullptr;
-    ZoomChartView* cap_view = nullptr;
-    ZoomChartView* all_price_view = nullptr;
-    ZoomChartView* all_cap_view = nullptr;
+    LineChartWidget* price_view = nullptr;
+    LineChartWidget* cap_view = nullptr;
+    LineChartWidget* all_price_view = nullptr;
+    LineChartWidget* all_cap_view = nullptr;
     QPushButton* back_button = nullptr;
 
 private:
