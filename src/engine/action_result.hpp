@@ -37,6 +37,13 @@ struct ActionResult {
     bool changed = false;
     std::vector<MessageBox> boxes;
 
+    /// The state changed; what the player is told went to the status line or the log.
+    static ActionResult done() {
+        ActionResult r;
+        r.changed = true;
+        return r;
+    }
+
     static ActionResult box(BoxKind kind, std::string title, std::string text, bool changed = false) {
         ActionResult r;
         r.changed = changed;

@@ -26,9 +26,7 @@ ActionResult pick_company(Game& game, std::string_view name) {
     if (!game.data.player_companies.contains(name))
         return ActionResult::box(BoxKind::warning, "エラー", "「" + std::string(name) + "」は活動していません。");
     switch_company(game, name);
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

@@ -79,9 +79,7 @@ ActionResult issue_stock(Game& game, std::string_view count_text) {
     game.events().panel_changed();
     game.events().companies_changed();
     game.events().status("「" + data.current_player_company_name + "」が" + format_count(n.value) + "株を発行しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 SellStockQuote quote_sell_stock(const Game& game) {
@@ -115,9 +113,7 @@ ActionResult sell_stock(Game& game, std::string_view count_text) {
     data.update_company_data_storage();
     game.events().panel_changed();
     game.events().status(format_plain(n.value) + "株売却しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 StockBuybackQuote quote_stock_buyback(const Game& game) {
@@ -157,9 +153,7 @@ ActionResult buy_back_stock(Game& game, std::string_view count_text) {
     data.update_company_data_storage();
     game.events().panel_changed();
     game.events().status(format_plain(n.value) + "株を市場から買い戻しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

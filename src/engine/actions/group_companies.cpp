@@ -151,9 +151,7 @@ ActionResult create_player_company(Game& game, std::string_view name, std::int64
 
     switch_company(game, name);
     game.events().companies_changed();
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 ActionResult rename_company(Game& game, std::string_view new_name) {
@@ -199,9 +197,7 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
     game.events().panel_changed();
     refresh_all_tiles(game);
     game.events().companies_changed();
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 MergeIntoMainQuote quote_merge_into_main(const Game& game) {
@@ -269,9 +265,7 @@ ActionResult merge_into_main(Game& game) {
 
     switch_company(game, main_name);
     game.events().companies_changed();
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 std::vector<std::string> mergeable_sub_companies(const Game& game) {

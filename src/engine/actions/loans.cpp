@@ -74,9 +74,7 @@ ActionResult take_loan(Game& game, std::string_view amount_text) {
     game.events().panel_changed();
     game.events().status("¥" + format_count(a.value) + "の融資を受けました。(返済期限: " +
                          format_plain(data.loan_data.due_year) + "年)");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 namespace {
@@ -124,9 +122,7 @@ ActionResult repay_loan(Game& game, const RepayLoanQuote& asked, bool answer_yes
     data.update_company_data_storage();
     game.events().panel_changed();
     game.events().status("ローン " + format_yen(asked.total) + " を返済しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

@@ -55,9 +55,7 @@ ActionResult create_brand(Game& game, std::string_view name, std::string_view co
     game.modes.active_brand_button.clear();
     set_mode(game, MapMode::build, brand_selection(game, name));
     game.events().status("新ブランド「" + std::string(name) + "」を創設しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

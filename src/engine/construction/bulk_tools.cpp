@@ -179,9 +179,7 @@ ActionResult execute_bulk_transfer(Game& game, const std::vector<TransferCriteri
     game.events().status(std::to_string(found.size()) + "件の建物を子会社「" + *to + "」に譲渡しました。");
     game.events().panel_changed();
     refresh_all_tiles(game);
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 AcquisitionQuote quote_acquisition(const Game& game) {
@@ -246,9 +244,7 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status(std::to_string(bought) + "件の店舗を「" + *destination + "」へ移譲しました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 RenamePrompt rename_prompt(const Game& game) {
@@ -331,9 +327,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status(std::to_string(demolished) + "件の建物を削除し、" + format_yen(refund) + "が戻りました。");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

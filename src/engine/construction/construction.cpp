@@ -143,9 +143,7 @@ ActionResult handle_upgrade_mode(Game& game, int x, int y, bool answer_yes) {
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status("「" + tile->building_name + "」をレベル" + std::to_string(tile->level) + "にアップグレードしました。");
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 }  // namespace mg

@@ -118,9 +118,7 @@ ActionResult handle_build_landmark(Game& game, int x, int y) {
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status("巨大プロジェクト「" + name + "」が完成しました！");
-    ActionResult r;
-    r.changed = true;
-    return r;
+    return ActionResult::done();
 }
 
 }  // namespace mg

@@ -167,9 +167,7 @@ ActionResult create_sales_office(Game& game, std::string_view name, std::string_
     game.events().panel_changed();
     game.events().status("営業所「" + std::string(name) + "」を設立し、運営資金として" + format_yen(cash) +
                          "を振り込みました。");
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 std::vector<std::string> integrable_sales_offices(const Game& game) {
@@ -222,9 +220,7 @@ ActionResult integrate_sales_office(Game& game, std::string_view name, bool answ
     game.events().panel_changed();
     game.events().status("営業所「" + office_name + "」を統合しました。(回収: " + format_yen(office_cash) +
                          ", 建物: " + std::to_string(count) + "棟)");
-    ActionResult result;
-    result.changed = true;
-    return result;
+    return ActionResult::done();
 }
 
 std::vector<std::string> affordable_office_buildings(const GameData& data, const SalesOfficeRecord& office) {
