@@ -300,8 +300,9 @@ private:
         if (!quote.can_open) return;
         const std::string office = name("試験営業所");
         if (sales_office_name_problem(game_, office)) return;
-        create_sales_office(game_, office, one_of(kOfficeSpecialities).key,
-                            static_cast<double>(slider(quote.slider_min, quote.slider_max)));
+        const std::int64_t cash = coin() ? slider(quote.slider_min, quote.slider_max)
+                                         : sales_office_amount_from_text(count_text(), quote.slider_max, quote.slider_start);
+        create_sales_office(game_, office, one_of(kOfficeSpecialities).key, static_cast<double>(cash));
     }
 
     // --- the map tools: tiles clicked in their mode, then Return answered as its box or dialog asks
