@@ -28,6 +28,7 @@ struct ChartSeries {
     std::string color;                                    // "#rrggbb" when the game sets one
     std::vector<std::pair<double, double>> points;        // line charts: (x, y)
     std::vector<std::pair<std::string, double>> items;    // bars and pies: (label, value)
+    bool operator==(const ChartSeries&) const = default;
 };
 
 /// One chart as drawn: its title, kind, series in drawing order and value-axis label.
@@ -36,6 +37,7 @@ struct ChartView {
     ChartKind kind = ChartKind::line;
     std::vector<ChartSeries> series;
     std::string axis_label;
+    bool operator==(const ChartView&) const = default;
 };
 
 /// The word a chart kind is reported by ("line", "bar", "pie").

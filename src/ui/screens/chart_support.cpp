@@ -116,7 +116,9 @@ ChartLegend::ChartLegend(int columns, QWidget* parent)
 }
 
 void ChartLegend::set_entries(const std::vector<std::pair<QColor, QString>>& entries) {
+    if (entries == entries_ && isHidden() == entries_.empty()) return;
     entries_ = entries;
+    painted_ = QPixmap();
     const QFontMetrics metrics(font_);
     text_width_ = 0;
     for (const auto& entry : entries_) text_width_ = std::max(text_width_, metrics.horizontalAdvance(entry.second));
@@ -143,7 +145,20 @@ QSize ChartLegend::sizeHint() const {
 }
 
 void ChartLegend::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    // Sixty entries of text take a while to lay out, and the legends are painted again at every
+    // tab change and scroll while their entries stay the same.
+    const qreal ratio = devicePixelRatioF();
+    if (painted_.isNull() || painted_.size() != size() * ratio) {
+        painted_ = QPixmap(size() * ratio);
+        painted_.setDevicePixelRatio(ratio);
+        painted_.fill(Qt::transparent);
+        QPainter cache(&painted_);
+        paint_entries(cache);
+    }
+    QPainter(this).drawPixmap(0, 0, painted_);
+}
+
+void ChartLegend::paint_entries(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(0.5, 0.5, width() - kShadow - 1.0, height() - kShadow - 1.0);
     painter.setPen(Qt::NoPen);

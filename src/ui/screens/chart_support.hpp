@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 
 #include <utility>
@@ -55,7 +56,7 @@ class ChartLegend : public QWidget {
     Q_OBJECT
 public:
     explicit ChartLegend(int columns, QWidget* parent = nullptr);
-    /// Replaces the entries.
+    /// Replaces the entries; the same entries again change nothing.
     void set_entries(const std::vector<std::pair<QColor, QString>>& entries);
     /// The texts shown, in order.
     QStringList texts() const;
@@ -71,8 +72,12 @@ private:
 
     int columns_;
     QFont font_;
+    /// Paints the frame and the entries.
+    void paint_entries(QPainter& painter) const;
+
     std::vector<std::pair<QColor, QString>> entries_;
     int text_width_ = 0;  // the widest text
+    QPixmap painted_;     // the entries as last painted; dropped when they change
 };
 
 /// A chart view that zooms with the mouse wheel and shows a line's value under the mouse.

@@ -233,7 +233,9 @@ void OverviewScreen::update_tree_view() {
 }
 
 void OverviewScreen::update_all_companies_chart() {
-    const ChartView view = all_companies_chart(game_, securities_colors_);
+    ChartView view = all_companies_chart(game_, securities_colors_);
+    // The chart library takes a while to build a chart; the same figures are left as they stand.
+    if (all_chart_shown_ == view) return;
     QChart* chart = all_chart_view->chart();
     clear_chart(chart);
     chart->setTitle(qs(view.title));
@@ -276,6 +278,7 @@ void OverviewScreen::update_all_companies_chart() {
     bars->attachAxis(x_axis);
     bars->attachAxis(y_axis);
     all_chart_legend->set_entries(legend);
+    all_chart_shown_ = std::move(view);
 }
 
 void OverviewScreen::update_market_share_charts() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "actions/overview.hpp"
 #include "game.hpp"
@@ -82,6 +83,7 @@ private:
     Game& game_;
     GamePlayScreen* gameplay_screen_;
     SecuritiesColors securities_colors_;
+    std::optional<ChartView> all_chart_shown_;  // what the comparison chart shows, once drawn
     ColorPicker color_picker_;
 };
 

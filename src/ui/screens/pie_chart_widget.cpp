@@ -22,24 +22,41 @@ const QColor kText(64, 64, 64);
 PieChartWidget::PieChartWidget(QWidget* parent) : QWidget(parent) {}
 
 void PieChartWidget::set_chart(const ChartView& view) {
-    title_ = qs(view.title);
-    slices_.clear();
-    total_ = 0;
+    const QString title = qs(view.title);
+    std::vector<Slice> slices;
+    double total = 0;
     if (!view.series.empty()) {
         const auto& items = view.series.front().items;
-        for (const auto& item : items) total_ += item.second;
+        for (const auto& item : items) total += item.second;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto& [name, value] = items[i];
-            slices_.push_back({qs(name), value, series_color(i),
-                               QString::asprintf("%1.1f%%", total_ > 0 ? value / total_ * 100.0 : 0.0)});
+            slices.push_back({qs(name), value, series_color(i),
+                              QString::asprintf("%1.1f%%", total > 0 ? value / total * 100.0 : 0.0)});
         }
     }
+    if (title == title_ && slices == slices_) return;
+    title_ = title;
+    slices_ = std::move(slices);
+    total_ = total;
+    painted_ = QPixmap();
     update();
 }
 
 void PieChartWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // Sixty smooth wedges take a while to fill; the pie is painted again at every tab change and
+    // scroll while it stays the same.
+    const qreal ratio = devicePixelRatioF();
+    if (painted_.isNull() || painted_.size() != size() * ratio) {
+        painted_ = QPixmap(size() * ratio);
+        painted_.setDevicePixelRatio(ratio);
+        QPainter cache(&painted_);
+        paint_chart(cache);
+    }
+    QPainter(this).drawPixmap(0, 0, painted_);
+}
+
+void PieChartWidget::paint_chart(QPainter& painter) const {
+    painter.fillRect(QRectF(rect()), palette().window());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
     painter.setPen(Qt::NoPen);

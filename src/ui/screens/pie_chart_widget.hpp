@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -26,11 +27,12 @@ public:
         double value = 0;
         QColor color;
         QString label;  // the share, "12.5%"
+        bool operator==(const Slice&) const = default;
     };
 
     explicit PieChartWidget(QWidget* parent = nullptr);
 
-    /// Shows a chart of the engine, replacing the one shown.
+    /// Shows a chart of the engine, replacing the one shown; the same chart again changes nothing.
     void set_chart(const ChartView& view);
 
     QString title() const { return title_; }
@@ -40,9 +42,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Paints the background, the title, the wedges and their shares.
+    void paint_chart(QPainter& painter) const;
+
     QString title_;
     std::vector<Slice> slices_;
     double total_ = 0;
+    QPixmap painted_;  // the chart as last painted; dropped when it changes
 };
 
 }  // namespace mg::ui
