@@ -113,11 +113,16 @@ LineChartWidget::Layout LineChartWidget::layout() const {
         const int row_height = label_metrics.height() + 6;
         const int n = static_cast<int>(lines_.size());
         const int rows = std::clamp(static_cast<int>((bottom - top) / row_height), 1, n);
-        const int columns = (n + rows - 1) / rows;
         int text_width = 0;
         for (const Line& line : lines_) text_width = std::max(text_width, label_metrics.horizontalAdvance(line.name));
         out.legend_rows = rows;
         out.legend_column_width = kSquare + kSquareGap + text_width;
+        // As many columns as the names need, but the legend keeps to a third of the chart's width
+        // so that the plot stays readable; names beyond the last column are left out.
+        const int room = std::max(1, static_cast<int>((out.frame.width() / 3 + kLegendGap) /
+                                                      (out.legend_column_width + kLegendGap)));
+        const int columns = std::min((n + rows - 1) / rows, room);
+        out.legend_entries = std::min(n, rows * columns);
         const double width = columns * out.legend_column_width + (columns - 1) * kLegendGap;
         const double height = rows * row_height;
         out.legend = QRectF(right - width, top + std::max(0.0, (bottom - top - height) / 2), width, height);
@@ -160,10 +165,15 @@ void LineChartWidget::paintEvent(QPaintEvent*) {
     // The grid with its tick labels, then the axes.
     const QRectF& plot = box.plot;
     painter.setFont(label_font);
+    // Year labels that would run into each other are thinned out; the grid keeps every line.
+    const double pixels_per_tick = x_step_ / visible_.width() * plot.width();
+    const int label_room = label_metrics.horizontalAdvance(year_label(whole_.right())) + 8;
+    const long label_every = pixels_per_tick > 0 ? std::max(1L, std::lround(std::ceil(label_room / pixels_per_tick))) : 1;
     for (double x : ticks_within(whole_.left(), x_step_, visible_.left(), visible_.right())) {
         const double sx = std::round(to_screen(plot, {x, 0}).x()) + 0.5;
         painter.setPen(kGrid);
         painter.drawLine(QPointF(sx, plot.top()), QPointF(sx, plot.bottom()));
+        if (std::lround((x - whole_.left()) / x_step_) % label_every != 0) continue;
         painter.setPen(kText);
         painter.drawText(QRectF(sx - 60, plot.bottom() + 4, 120, label_metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                          year_label(x));
@@ -206,7 +216,7 @@ void LineChartWidget::paintEvent(QPaintEvent*) {
     if (!lines_.empty()) {
         painter.setFont(label_font);
         const int row_height = label_metrics.height() + 6;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(box.legend_entries); ++i) {
             const int column = static_cast<int>(i) / box.legend_rows, row = static_cast<int>(i) % box.legend_rows;
             const double x = box.legend.left() + column * (box.legend_column_width + kLegendGap);
             const double y = box.legend.top() + row * row_height;

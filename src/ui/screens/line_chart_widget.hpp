@@ -63,6 +63,7 @@ private:
         QRectF plot;    // where the lines are drawn
         QRectF legend;  // the legend's area (empty without lines)
         int legend_rows = 0;
+        int legend_entries = 0;  // how many names fit
         int legend_column_width = 0;
     };
     Layout layout() const;
