@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.hpp"
 #include "json_patch.hpp"
 
 namespace fs = std::filesystem;
@@ -25,14 +26,8 @@ namespace {
 const fs::path kGoldenDir = fs::path(MG_CLI_DATA_DIR).parent_path() / "golden";
 const fs::path kNewGamePins = fs::path(MG_CLI_DATA_DIR) / "new_games.txt";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using file_text::read_file;
+using file_text::write_file;
 
 std::string trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();

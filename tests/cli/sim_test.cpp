@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_text.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,12 +32,7 @@ struct SimRun {
     }
 };
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using file_text::read_file;
 
 class SimTest : public ::testing::Test {
 protected:

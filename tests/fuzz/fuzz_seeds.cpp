@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/file_text.hpp"
 #include "cli/json_patch.hpp"
 #include "engine/hostile_corpus.hpp"
 #include "game.hpp"
@@ -21,14 +22,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using file_text::read_file;
+using file_text::write_file;
 
 /// A new game as the simulator starts it from flags such as "--mode oligopoly --seed 7".
 mg::Game new_game(const std::string& flags) {
