@@ -315,7 +315,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
         if (const BuildingRecord* b = record_at(data, x, y))
             refund += data.get_building_value(b->kind()) * static_cast<double>(b->level) * 0.5;
         ++demolished;
-        std::erase_if(data.owned_buildings, [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
+        std::erase_if(data.owned_buildings, [cx = x, cy = y](const BuildingRecord& b) { return b.x == cx && b.y == cy; });
         tile->map_type = TileType::empty;
         tile->owner.clear();
         tile->building_name.clear();
