@@ -140,8 +140,11 @@ void liquidate_assets_for_main_company(Game& game, std::string_view name) {
             std::max<std::int64_t>(0, whole_part(static_cast<double>(rec.owned_stocks) - static_cast<double>(rec.total_stocks) * 0.5));
         if (sellable > 0) {
             const double price = rec.has(CompanyKey::stock_price) ? rec.stock_price : 0.0;
-            const std::int64_t required = price != 0 ? static_cast<std::int64_t>(std::ceil(-rec.cash / price)) : 0;
-            const std::int64_t count = std::min(required, sellable);
+            // the shares the debt needs, compared as a number first: a huge debt at a tiny price needs more than any count
+            const double required = price != 0 ? std::ceil(-rec.cash / price) : 0.0;
+            const std::int64_t count = !(required > 0)                              ? 0
+                                       : required >= static_cast<double>(sellable) ? sellable
+                                                                                    : static_cast<std::int64_t>(required);
             if (count > 0) {
                 rec.owned_stocks -= count;
                 rec.keys.add(CompanyKey::owned_stocks);
