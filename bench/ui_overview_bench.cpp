@@ -9,6 +9,7 @@
 #include "actions/overview.hpp"
 #include "actions/stock_charts.hpp"
 #include "late_game_state.hpp"
+#include "month/monthly_turn.hpp"
 #include "screens/overview_screen.hpp"
 #include "screens/stock_chart_screen.hpp"
 
@@ -115,9 +116,41 @@ void BM_ComparisonLongAllSeries(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+/// Entering the overview after a month of play, as the player does from the running game: every
+/// figure has changed since the last visit, so nothing painted before can be kept. Runs last, as
+/// it moves the shared game on (back to the
+/// late game whenever it ends).
+void BM_EnterOverviewAfterAMonth(benchmark::State& state) {
+    ShownScreens& s = screens();
+    const int tab = static_cast<int>(state.range(0));
+    {
+        const QSignalBlocker quiet(s.overview->tabs);
+        s.overview->tabs->setCurrentIndex(tab);
+    }
+    static const mg::Game start = s.game;  // a game that ends starts again from here
+    std::int64_t restarts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.stack.setCurrentWidget(s.elsewhere);
+        if (mg::pass_month(s.game).kind != mg::MonthOutcome::Kind::running) {
+            s.game = start;
+            ++restarts;
+        }
+        settle();
+        state.ResumeTiming();
+        s.overview->update_tab_content(tab);
+        s.stack.setCurrentWidget(s.overview);
+        s.stack.repaint();
+        settle();
+    }
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.SetLabel(s.overview->tabs->tabText(tab).toStdString());
+}
+
 }  // namespace
 
 BENCHMARK(BM_EnterOverview)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchOverviewTab)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartTab)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComparisonLongAllSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterOverviewAfterAMonth)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
