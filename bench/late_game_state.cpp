@@ -80,29 +80,15 @@ CompanyRecord founded_subsidiary(const std::string& name, const std::string& par
     return rec;
 }
 
+// A rival as the game founds it, with a random past.
 CompanyRecord rival(const std::string& name, double cash, bool securities, Random& rng) {
-    CompanyRecord rec;
-    rec.name = name;
-    rec.cash = cash;
-    rec.total_stocks = static_cast<std::int64_t>(cash / 100);
+    CompanyRecord rec = new_rival_record(name, cash, 1, securities);
     set_price(rec);
     rec.last_annual_sales = yen(rng, 0, 300);
     rec.start_year = rng.integer(1, 39);
     rec.annual_sales = yen(rng, 0, 30);
-    rec.status = std::string(kActive);
-    rec.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::last_annual_sales, K::last_stock_price,
-                  K::start_year, K::annual_sales, K::status});
-    if (securities) {
-        rec.is_securities = true;
-        rec.keys.add(K::is_securities);
-    }
-    rec.keys.add(K::ownership);
-    if (securities) {
-        rec.last_takeover_year = rng.integer(0, 39);
-        rec.keys.add(K::last_takeover_year);
-    }
+    if (securities) rec.last_takeover_year = rng.integer(0, 39);
     if (rng.fraction() < 0.3) rec.loan_data = {static_cast<double>(rng.integer(1, 100)) * 1e6, rng.integer(41, 49)};
-    rec.keys.add(K::loan_data);
     return rec;
 }
 
@@ -256,17 +242,11 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
             type = row.second.type;
             population = row.second.population;
         }
-        BuildingRecord b;
-        b.name = kind;
-        b.internal_name = kind;
-        b.owner = owner;
-        b.type = type;
-        b.x = cell % kMapSize;
-        b.y = cell / kMapSize;
+        BuildingRecord b = new_building_record(kind, owner, type, cell % kMapSize, cell / kMapSize);
         b.level = rng.integer(1, 3);
         b.population = population;
         using BK = BuildingKey;
-        b.keys.add({BK::name, BK::internal_name, BK::owner, BK::type, BK::x, BK::y, BK::level, BK::population});
+        b.keys.add({BK::level, BK::population});
         if (type == "commercial") b.keys.add(BK::products_in_stock);
         if (owner == main_name && rng.fraction() < 0.3) {
             b.branch_name = rng.fraction() < 0.5 ? "北支店" : "南支店";

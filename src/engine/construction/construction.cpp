@@ -55,16 +55,9 @@ void handle_build_mode(Game& game, int x, int y) {
         std::erase_if(data.owned_buildings, [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
     }
 
-    BuildingRecord b;
-    b.name = sel.name;
-    b.internal_name = sel.name;
-    b.owner = data.player_name;
-    b.type = sel.type;
-    b.x = x;
-    b.y = y;
-    b.level = 1;
+    BuildingRecord b = new_building_record(sel.name, data.player_name, sel.type, x, y);
     using K = BuildingKey;
-    b.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level});
+    b.keys.add(K::level);
     if (sel.category() == BuildingCategory::commercial) {
         b.products_in_stock = 0;
         b.keys.add(K::products_in_stock);

@@ -42,17 +42,10 @@ void setup_oligopoly_buildings(Game& game) {
             empty_tiles.erase(empty_tiles.begin() + static_cast<std::ptrdiff_t>(pick));
 
             rival.cash -= info.cost;
-            BuildingRecord rec;
-            rec.name = building;
-            rec.internal_name = building;
-            rec.owner = rival_name;
-            rec.type = info.type;
-            rec.x = tile.x;
-            rec.y = tile.y;
-            rec.level = 1;
+            BuildingRecord rec = new_building_record(building, rival_name, info.type, tile.x, tile.y);
             rec.population = info.category() == BuildingCategory::residential ? info.population : 0;
             using K = BuildingKey;
-            rec.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::population});
+            rec.keys.add({K::level, K::population});
             data.owned_buildings.push_back(std::move(rec));
 
             place_building(game, tile, rival_name, building);

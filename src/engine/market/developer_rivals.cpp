@@ -47,17 +47,10 @@ void develop(Game& game, OrderedMap<CompanyRecord>& companies, const Acts& acts,
         rec->cash -= info.cost;
         place_building(game, tile, name, building);
 
-        BuildingRecord b;
-        b.name = building;
-        b.internal_name = building;
-        b.owner = name;
-        b.type = info.type;
-        b.x = tile.x;
-        b.y = tile.y;
+        BuildingRecord b = new_building_record(building, name, info.type, tile.x, tile.y);
         b.population = info.population;
-        b.level = 1;
         using K = BuildingKey;
-        b.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::population, K::level});
+        b.keys.add({K::population, K::level});
         data.owned_buildings.push_back(std::move(b));
     }
 }
@@ -106,16 +99,9 @@ void chain_store_company_actions(Game& game) {
         rec->cash -= brand->cost;
         place_building(game, *best, name, brand_name);
 
-        BuildingRecord b;
-        b.name = brand_name;
-        b.internal_name = brand_name;
-        b.owner = name;
-        b.type = building_type(BuildingCategory::commercial);
-        b.x = best->x;
-        b.y = best->y;
-        b.level = 1;
-        using K = BuildingKey;
-        b.keys.add({K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level});
+        BuildingRecord b =
+            new_building_record(brand_name, name, building_type(BuildingCategory::commercial), best->x, best->y);
+        b.keys.add(BuildingKey::level);
         data.owned_buildings.push_back(std::move(b));
     }
 }

@@ -66,17 +66,9 @@ void erect_office_building(Game& game, const std::string& company, const std::st
                            SalesOfficeRecord& office, const OfficeCandidate& chosen, MapTile& tile) {
     office.cash -= game.data.get_building_value(chosen.name);
 
-    BuildingRecord b;
-    b.name = chosen.name;
-    b.internal_name = chosen.name;
-    b.owner = company;
-    b.branch_name = office_name;
-    b.type = chosen.type;
-    b.x = tile.x;
-    b.y = tile.y;
-    b.level = 1;
+    BuildingRecord b = new_building_record(chosen.name, company, chosen.type, tile.x, tile.y, office_name);
     using K = BuildingKey;
-    b.keys.add({K::name, K::internal_name, K::owner, K::branch_name, K::type, K::x, K::y, K::level});
+    b.keys.add(K::level);
     if (chosen.category() == BuildingCategory::commercial) {
         b.products_in_stock = 0;
         b.keys.add(K::products_in_stock);

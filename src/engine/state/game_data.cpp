@@ -95,7 +95,6 @@ bool GameData::name_taken(std::string_view name) const {
     return player_companies.contains(name) || sub_companies_data.contains(name) || rival_companies.contains(name);
 }
 
-namespace {
 CompanyRecord new_rival_record(const std::string& name, double cash, std::int64_t year, bool securities) {
     using K = CompanyKey;
     CompanyRecord rec;
@@ -122,7 +121,26 @@ CompanyRecord new_rival_record(const std::string& name, double cash, std::int64_
     rec.keys.add(K::loan_data);
     return rec;
 }
-}  // namespace
+
+BuildingRecord new_building_record(const std::string& kind, const std::string& owner, const std::string& type,
+                                   std::int64_t x, std::int64_t y, const std::optional<std::string>& branch) {
+    BuildingRecord b;
+    b.name = kind;
+    b.internal_name = kind;
+    b.owner = owner;
+    b.type = type;
+    b.x = x;
+    b.y = y;
+    b.level = 1;
+    using K = BuildingKey;
+    b.keys.add({K::name, K::internal_name, K::owner});
+    if (branch) {
+        b.branch_name = *branch;
+        b.keys.add(K::branch_name);
+    }
+    b.keys.add({K::type, K::x, K::y});
+    return b;
+}
 
 std::optional<std::string> GameData::create_rival_company(Random& rng, double initial_cash) {
     std::vector<const std::string*> candidates;

@@ -123,4 +123,15 @@ public:
 /// The record keys of a new main company, in save order.
 void init_main_company_record(CompanyRecord& rec, std::string_view name);
 
+/// A rival founded in `year` with `cash` (a hostile securities company when `securities`): its
+/// shares at ¥100, no sales yet, and its keys in save order.
+CompanyRecord new_rival_record(const std::string& name, double cash, std::int64_t year, bool securities);
+
+/// A new building of a catalogue row or brand (`kind`, also its name) for `owner` on tile (x, y)
+/// at level 1, under a sales office when `branch` is given. It carries the keys name, internal
+/// name, owner, branch, type and position in that order; the level, residents and stock are
+/// keyed by the caller, in the order its saves have always had.
+BuildingRecord new_building_record(const std::string& kind, const std::string& owner, const std::string& type,
+                                   std::int64_t x, std::int64_t y, const std::optional<std::string>& branch = std::nullopt);
+
 }  // namespace mg
