@@ -101,7 +101,9 @@ SalesOfficeQuote quote_sales_office(const Game& game) {
     SalesOfficeQuote quote;
     const CompanyRecord* rec = current_company(game.data);
     const double cash = rec ? rec->cash : game.data.cash;
-    quote.funds = static_cast<std::int64_t>(cash);
+    // held inside the count's range first: a save may carry far more yen than a count can hold
+    constexpr double kCountEdge = 9.2e18;
+    quote.funds = static_cast<std::int64_t>(std::clamp(cash, -kCountEdge, kCountEdge));
     if (cash < static_cast<double>(kSalesOfficeMinimumFunds)) {
         quote.boxes.push_back({BoxKind::warning, "資金不足",
                                "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"});
