@@ -46,6 +46,14 @@ ShownScreens& screens() {
     return *shown;
 }
 
+/// The shell's way into the overview on `tab`: refresh that tab, show the screen, paint it.
+void enter_overview(ShownScreens& s, int tab) {
+    s.overview->update_tab_content(tab);
+    s.stack.setCurrentWidget(s.overview);
+    s.stack.repaint();
+    settle();
+}
+
 /// Entering the overview with a tab selected: the shell's refresh of that tab, then the paint.
 void BM_EnterOverview(benchmark::State& state) {
     ShownScreens& s = screens();
@@ -59,10 +67,7 @@ void BM_EnterOverview(benchmark::State& state) {
         s.stack.setCurrentWidget(s.elsewhere);
         settle();
         state.ResumeTiming();
-        s.overview->update_tab_content(tab);
-        s.stack.setCurrentWidget(s.overview);
-        s.stack.repaint();
-        settle();
+        enter_overview(s, tab);
     }
     state.SetLabel(s.overview->tabs->tabText(tab).toStdString());
 }
@@ -138,10 +143,7 @@ void BM_EnterOverviewAfterAMonth(benchmark::State& state) {
         }
         settle();
         state.ResumeTiming();
-        s.overview->update_tab_content(tab);
-        s.stack.setCurrentWidget(s.overview);
-        s.stack.repaint();
-        settle();
+        enter_overview(s, tab);
     }
     state.counters["restarts"] = static_cast<double>(restarts);
     state.SetLabel(s.overview->tabs->tabText(tab).toStdString());
