@@ -14,13 +14,12 @@
 #include "actions/company_switch.hpp"
 #include "actions/equity.hpp"
 #include "actions/fund_transfer.hpp"
+#include "actions/group_colors.hpp"
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
-#include "actions/overview.hpp"
 #include "actions/research.hpp"
 #include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
-#include "actions/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "construction/brands.hpp"
@@ -33,6 +32,8 @@
 #include "state/save_file.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
+#include "views/overview.hpp"
+#include "views/stock_charts.hpp"
 
 namespace mg::sim {
 

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/overview.hpp"
+#include "actions/group_colors.hpp"
 #include "recording_events.hpp"
-#include "text/format.hpp"
 #include "state_builder.hpp"
+#include "text/format.hpp"
+#include "views/overview.hpp"
 
 namespace mg {
 namespace {
