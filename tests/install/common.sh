@@ -1,0 +1,45 @@
+# Shared by the installed-game tests: checks of an installed tree and runs of its programs.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs a program as a player would start it: offscreen, at home in $home, with no folder given
+# from outside.
+run_as_player() {
+  env -u MG_RESOURCE_DIR -u MG_SAVE_DIR -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DATA_DIRS \
+    HOME="$home" QT_QPA_PLATFORM=offscreen "$@"
+}
+
+# The files an installation must hold under $1 (the prefix).
+check_installed_files() {
+  local prefix=$1 app_id=$2 f size
+  for f in bin/marrowgate bin/marrowgate-sim \
+           share/marrowgate/img/{marrowgate,marrowgateB,logo_title,studio_kurogane,studio_hoshizora,studio_tsukimi}.png \
+           share/marrowgate/bgm/{title,gameplay,victory,gameover}.mp3 \
+           "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+           share/doc/marrowgate/{CREDITS.md,COPYING,copyright,licenses/nlohmann-json.txt}; do
+    [ -f "$prefix/$f" ] || fail "missing $prefix/$f"
+  done
+  for size in 16 32 48 64 128 256; do
+    f="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    file "$f" | grep -q "PNG image data, $size x $size," || fail "not a ${size}px icon: $(file "$f")"
+  done
+}
+
+# Starts the installed game itself for a few seconds: it must still be running then (exit 124
+# from timeout) and must not have missed a picture, a track, a translation or the font.
+check_game_starts() {
+  local bin=$1 data=$2 out rc=0
+  out=$(run_as_player timeout 3 "$bin/marrowgate" 2>&1) || rc=$?
+  [ "$rc" -eq 124 ] || fail "marrowgate stopped with exit code $rc: $out"
+  # Music, images, Qt's Japanese translations and the Japanese font all say "見つかりません" when
+  # missing; only a machine without a sound device may say it.
+  ! grep -v "音声出力デバイスが見つかりません" <<<"$out" | grep -q "見つかりません" || fail "marrowgate missed a file: $out"
+  grep -qxF "Ending background path: $data/img/marrowgateB.png" <<<"$out" || fail "marrowgate looked elsewhere: $out"
+}
+
+# A year of the headless simulator from the installed tree.
+check_simulator_runs() {
+  local bin=$1 out
+  out=$(run_as_player "$bin/marrowgate-sim" --new --months 12 --quiet) || fail "marrowgate-sim failed: $out"
+  grep -q '"event": *"end"' <<<"$out" || fail "marrowgate-sim did not end: $out"
+}
