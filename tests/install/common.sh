@@ -19,6 +19,9 @@ check_installed_files() {
            share/doc/marrowgate/{CREDITS.md,COPYING,copyright,licenses/nlohmann-json.txt}; do
     [ -f "$prefix/$f" ] || fail "missing $prefix/$f"
   done
+  # Every image and track of resources/, byte for byte.
+  diff -r "$(dirname "${BASH_SOURCE[0]}")/../../resources/img" "$prefix/share/marrowgate/img" || fail "images differ"
+  diff -r "$(dirname "${BASH_SOURCE[0]}")/../../resources/bgm" "$prefix/share/marrowgate/bgm" || fail "music differs"
   for size in 16 32 48 64 128 256; do
     f="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     file "$f" | grep -q "PNG image data, $size x $size," || fail "not a ${size}px icon: $(file "$f")"
