@@ -25,6 +25,8 @@ done
 
 dpkg-deb -x "$deb" "$tmp/root"
 check_installed_files "$tmp/root/usr" "$app_id"
+# The metainfo together with the menu entry and the icons it points to, as a software centre reads them.
+appstreamcli validate-tree --no-net "$tmp/root" >"$tmp/tree.log" 2>&1 || { cat "$tmp/tree.log"; fail "appstreamcli validate-tree"; }
 check_simulator_runs "$tmp/root/usr/bin"
 check_game_starts "$tmp/root/usr/bin" "$tmp/root/usr/share/marrowgate"
 cp "$probe" "$tmp/root/usr/bin/"
