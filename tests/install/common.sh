@@ -2,6 +2,21 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# An install from the build folder (cmake --install, cpack) rewrites its install_manifest.txt,
+# which the player's own `cmake --install` left there for uninstalling: keep it aside in $tmp and
+# put it back when the test ends (call from the EXIT trap).
+keep_manifest() {
+  [ -f "$1/install_manifest.txt" ] && cp -p "$1/install_manifest.txt" "$tmp/install_manifest.kept"
+  return 0
+}
+restore_manifest() {
+  if [ -f "$tmp/install_manifest.kept" ]; then
+    cp -p "$tmp/install_manifest.kept" "$1/install_manifest.txt"
+  else
+    rm -f "$1/install_manifest.txt"
+  fi
+}
+
 # Runs a program as a player would start it: offscreen, at home in $home, with no folder given
 # from outside.
 run_as_player() {

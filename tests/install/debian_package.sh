@@ -7,7 +7,8 @@ set -euo pipefail
 build=$1 probe=$2 app_id=$3
 source "$(dirname "$0")/common.sh"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+keep_manifest "$build"
+trap 'restore_manifest "$build"; rm -rf "$tmp"' EXIT
 home=$tmp/home
 mkdir -p "$home"
 
