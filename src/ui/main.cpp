@@ -22,9 +22,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(MG_VERSION));
-    // Where QSettings keeps the sound and report choices.
-    QCoreApplication::setOrganizationName(QStringLiteral("Marrowgate"));
-    QCoreApplication::setApplicationName(QStringLiteral("Marrowgate"));
+    // Where QSettings keeps the sound and report choices and where an installed game saves.
+    mg::ui::set_application_identity();
     // Qt's own buttons and dialogs (OK, Cancel, Yes, No, ...) in Japanese.
     if (!mg::ui::install_qt_japanese())
         std::cout << "Qtの日本語翻訳 (qtbase_ja) が見つかりません。標準ボタンは英語で表示されます。" << std::endl;

@@ -880,7 +880,7 @@ void GamePlayScreen::return_to_title() {
 }
 
 std::filesystem::path GamePlayScreen::save_path() const {
-    return save_dir_.isEmpty() ? save_file_path() : get_save_path(to_path(save_dir_));
+    return save_dir_.isEmpty() ? save_file_path_for_writing() : get_save_path(to_path(save_dir_));
 }
 
 void GamePlayScreen::autosave() {
