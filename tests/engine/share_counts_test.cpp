@@ -10,6 +10,7 @@
 
 #include "actions/overview.hpp"
 #include "actions/share_sales.hpp"
+#include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "market/securities.hpp"
 #include "market/share_purchase.hpp"
@@ -160,6 +161,16 @@ TEST(ShareCounts, ASecuritiesCompanyNeedsOnlyTheSharesItLacks) {
     EXPECT_EQ(taken.parent_company, "黒潮証券");
     EXPECT_NEAR(*taken.ownership.find("黒潮証券"), 1.0, 1e-12);
     EXPECT_DOUBLE_EQ(game.data.find_company("黒潮証券")->cash, 100000000 - 45000 * 100.0);
+}
+
+// 7,000,000 yen for 14 %: the partner adds 42,999,999.99999999 yen, a total of 50,000,000 yen in
+// 500,000 shares at ¥100.
+TEST(ShareCounts, AJointVentureHasTheSharesOfItsWholeCapital) {
+    StateBuilder b(kMain, 100000000);
+    b.rival("北辰", 100000000);
+    Game game = b.game();
+    ASSERT_TRUE(create_joint_venture(game, "北辰", "北辰マロウ開発", 14, "7000000").changed);
+    EXPECT_EQ(game.data.find_company("北辰マロウ開発")->total_stocks, 500000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "state/share_counts.hpp"
 #include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
@@ -26,8 +27,9 @@ void refused(Game& game, std::string_view text) { game.events().status(text); }
 /// The warning box of a founding refused because the game holds as many companies as a save file does.
 ActionResult company_limit_refusal() { return ActionResult::box(BoxKind::warning, "エラー", company_limit_text()); }
 
-/// The shares of a joint venture: the whole part of its total capital ÷ 100.
-double joint_venture_shares(double total) { return std::floor(total / 100); }
+/// The shares of a joint venture: the whole part of its total capital ÷ 100 (the partner's part
+/// comes from the percentage, so 7,000,000 at 14 % make 49,999,999.99999999 yen: 500,000 shares).
+std::int64_t joint_venture_shares(double total) { return whole_shares(total / 100); }
 
 }  // namespace
 
@@ -159,7 +161,7 @@ JointVenturePreview preview_joint_venture(const Game& game, std::string_view par
     preview.partner_label = "パートナーの出資額: " + format_yen(b);
     const CompanyRecord* rival = game.data.rival_companies.find(partner);
     preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
-                             joint_venture_shares(invested + b) <= static_cast<double>(kMaxCount);
+                             joint_venture_shares(invested + b) <= kMaxCount;
     return preview;
 }
 
@@ -198,7 +200,7 @@ ActionResult create_joint_venture(Game& game, std::string_view partner, std::str
     rec.name = std::string(name);
     rec.cash = total;
     rec.stock_price = 100.0;
-    rec.total_stocks = static_cast<std::int64_t>(joint_venture_shares(total));
+    rec.total_stocks = joint_venture_shares(total);
     rec.last_stock_price = 100.0;
     rec.start_year = data.game_year;
     rec.parent_company = p >= 0.5 ? data.current_player_company_name : std::string(partner);
