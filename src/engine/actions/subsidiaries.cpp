@@ -90,8 +90,9 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
     const NumberParse capital = parse_whole_number(capital_text);
     const NumberParse shares = parse_whole_number(shares_text);
     const bool brand_ok = kind != SubsidiaryKind::chain_store || data.restaurant_brands.contains(brand);
-    if (!capital.ok || !shares.ok || name.empty() || capital.value <= 0 || shares.value <= 0 || shares.value > kMaxCount || !brand_ok ||
-        data.name_taken(name)) {
+    // more shares than a save holds are refused like any other number out of place
+    if (!capital.ok || !shares.ok || name.empty() || capital.value <= 0 || shares.value <= 0 || shares.value > kMaxCount ||
+        !brand_ok || data.name_taken(name)) {
         refused(game, kCheckInput);
         return result;
     }
