@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -26,10 +28,6 @@ double held_sum(const OrderedMap<double>& ownership) {
     double sum = 0;
     for (const auto& entry : ownership) sum += entry.second;
     return sum;
-}
-
-std::int64_t whole_shares(std::int64_t total_stocks, double fraction) {
-    return static_cast<std::int64_t>(static_cast<double>(total_stocks) * fraction);
 }
 
 }  // namespace
@@ -108,10 +106,10 @@ std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::s
     for (const auto& [seller, q] : breakdown.sellers) {
         const double payment = static_cast<double>(q) * price * 2;
         if (seller == data.current_player_company_name) {
-            data.cash += payment;
+            data.cash = saturated_yen(data.cash + payment);
             data.update_company_data_storage();
         } else if (CompanyRecord* paid = data.find_company(seller)) {
-            paid->cash += payment;
+            paid->cash = saturated_yen(paid->cash + payment);
             paid->keys.add(CompanyKey::cash);
         }
         if (double* left = rec->ownership.find(seller)) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "text/colors.hpp"
 #include "text/format.hpp"
 
@@ -167,7 +168,7 @@ std::string holdings_text(const GameData& data, std::string_view name, const Com
             if (target == name || !other.active()) continue;
             const double* fraction = other.ownership.find(name);
             if (!fraction || *fraction <= 0.0001) continue;
-            const auto shares = static_cast<std::int64_t>(static_cast<double>(other.total_stocks) * *fraction);
+            const std::int64_t shares = whole_shares(other.total_stocks, *fraction);
             if (shares <= 0) continue;
             const std::string key = target + ":";
             const bool listed =
