@@ -142,7 +142,7 @@ void securities_company_actions(Game& game) {
         std::optional<Takeover> full, majority;
         auto note = [&](const Candidate& t, std::int64_t shares, std::optional<Takeover>& best) {
             if (!t.tradeable) return;
-            const std::optional<double> cost = purchase_cost(*t.tradeable, shares, s);
+            const std::optional<double> cost = purchase_cost(data, *t.tradeable, shares, s);
             if (!cost || self->cash < *cost) return;
             if (!best || *cost < best->cost) best = Takeover{&t, *cost, shares};
         };
