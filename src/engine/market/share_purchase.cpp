@@ -63,8 +63,10 @@ std::optional<double> price_purchase(const GameData& data, const CompanyRecord& 
                                      std::string_view buyer, PurchaseBreakdown* breakdown) {
     double cost = 0;
     const double price = rec.stock_price;
-    const std::int64_t free_float =
-        whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_by_companies(data, rec.ownership)));
+    std::int64_t free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_sum(rec.ownership)));
+    // Entries naming no company add to the free float; they matter only when the market falls short.
+    if (free_float < n)
+        free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_by_companies(data, rec.ownership)));
     const std::int64_t market = std::min(n, free_float);
     if (market > 0) {
         cost += static_cast<double>(market) * price;
@@ -73,9 +75,9 @@ std::optional<double> price_purchase(const GameData& data, const CompanyRecord& 
     std::int64_t remaining = n - market;
     if (remaining > 0) {
         for (const auto& [holder, fraction] : rec.ownership) {
-            if (holder == buyer || !is_holder(data, holder)) continue;
+            if (holder == buyer) continue;
             const std::int64_t shares = whole_shares(rec.total_stocks, fraction);
-            if (shares <= 0) continue;
+            if (shares <= 0 || !is_holder(data, holder)) continue;
             const std::int64_t q = std::min(remaining, shares);
             cost += static_cast<double>(q) * price * 2;
             if (breakdown) breakdown->sellers.emplace_back(holder, q);

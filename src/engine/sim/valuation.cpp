@@ -191,11 +191,16 @@ bool is_player_group_company(const GameData& data, std::string_view name) {
 }
 
 std::string parent_by_holders(const GameData& data, std::string_view name, const CompanyRecord& rec) {
-    const std::pair<std::string, double>* top = nullptr;
-    for (const auto& entry : rec.ownership) {
-        if (!data.find_company(entry.first)) continue;  // a name no company bears is free float
-        if (!top || entry.second > top->second) top = &entry;
-    }
+    // The largest holder; looked up once, and the walk repeated over companies only when it is none.
+    auto largest = [&rec](auto&& counts) {
+        const std::pair<std::string, double>* top = nullptr;
+        for (const auto& entry : rec.ownership)
+            if (counts(entry.first) && (!top || entry.second > top->second)) top = &entry;
+        return top;
+    };
+    const std::pair<std::string, double>* top = largest([](const std::string&) { return true; });
+    if (top && !data.find_company(top->first))  // a name no company bears is free float
+        top = largest([&data](const std::string& holder) { return data.find_company(holder) != nullptr; });
     if (!top || !(top->second > 0.5) || top->first == name) return {};
     return top->first;
 }
