@@ -407,6 +407,18 @@ void expect_all_finite(const Game& game, const std::string& when) {
     for (const auto& [name, b] : d.restaurant_brands) check(b.cost, "brand " + name);
 }
 
+/// No holder entry and no parent names a company that does not exist.
+void expect_no_gone_names(const Game& game, const std::string& when) {
+    const GameData& d = game.data;
+    for (Family f : {Family::player, Family::sub, Family::rival})
+        for (const auto& [name, r] : d.companies(f)) {
+            for (const auto& [holder, fraction] : r.ownership)
+                if (!d.find_company(holder)) ADD_FAILURE() << when << ": " << name << " is held by no company " << holder;
+            if (!r.parent_company.empty() && !d.find_company(r.parent_company))
+                ADD_FAILURE() << when << ": " << name << "'s parent " << r.parent_company << " is no company";
+        }
+}
+
 /// The save of every month loads back into a state whose save is the same file, byte for byte.
 /// `resave` false: only that it loads.
 bool save_loads_back(const Game& game, const std::string& when, bool resave = true) {
@@ -448,6 +460,7 @@ void play_a_year(Game& game, std::uint32_t dice_seed, Reload reload = Reload::tw
         if (each_month && !save_loads_back(game, when + ", after the actions", false)) return;
         const bool going_on = pass_month(game).kind == MonthOutcome::Kind::running;
         expect_all_finite(game, when);
+        expect_no_gone_names(game, when);
         if (each_month && !save_loads_back(game, when)) return;
         if (!going_on) break;
     }

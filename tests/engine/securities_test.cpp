@@ -147,6 +147,7 @@ TEST(SecuritiesActions, CompaniesHeldAt09999ByTheGroupAreNoTargets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         StateBuilder b(kMain);
+        if (std::string_view(c.parent_of_ss) == "P") b.player("P", 0);  // a parent that no raid can buy
         b.rival("S", 100000, true).sub("SS", 0, c.parent_of_ss).holds(c.parent_of_ss, "SS", 1.0);
         b.rival("T", 0).holds("S", "T", 0.5).holds("SS", "T", c.held_by_ss).rival("U", 0).shares("U", 2000);
         Game game = b.game();

@@ -75,10 +75,10 @@ bool move_buildings(Game& game, std::string_view from, std::string_view to) {
     return moved;
 }
 
-/// Companies whose parent names `from` get `to` as parent.
+/// Companies whose parent names `from` get `to` as parent (`to` itself gets none).
 void reparent(GameData& data, std::string_view from, std::string_view to) {
-    for_each_company(data, [&](const std::string&, CompanyRecord& rec) {
-        if (rec.parent_company == from) rec.parent_company = std::string(to);
+    for_each_company(data, [&](const std::string& name, CompanyRecord& rec) {
+        if (rec.parent_company == from) rec.parent_company = name == to ? std::string() : std::string(to);
     });
 }
 
@@ -191,10 +191,17 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
             other.owned_other_stocks.set(name, count);
         }
     });
-    // The company's whole history follows its name; a gone company's series of that name go.
+    // The company's whole history follows its name, to the end of its category as the record
+    // goes to the end of its map; a gone company's series of that name go.
     drop_series(data, name);
     for (HistorySeries* series : {&data.stock_price_history, &data.market_cap_history})
-        for (auto& [category, companies] : *series) companies.rename(old_name, name);
+        for (auto& [category, companies] : *series) {
+            std::vector<double>* values = companies.find(old_name);
+            if (!values) continue;
+            std::vector<double> moved = std::move(*values);
+            companies.erase(old_name);
+            companies.set(name, std::move(moved));
+        }
 
     game.events().panel_changed();
     refresh_all_tiles(game);

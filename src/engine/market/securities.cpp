@@ -139,7 +139,10 @@ void securities_company_actions(Game& game) {
         std::optional<Takeover> full, majority;
         auto note = [&](const Candidate& t, std::int64_t shares, std::optional<Takeover>& best) {
             if (!t.tradeable) return;
-            const std::optional<double> cost = purchase_cost(*t.tradeable, shares, s);
+            // Every share costs at least its price: a purchase beyond that bound is beyond the cash.
+            const double price = t.tradeable->stock_price;
+            if (price > 0 && static_cast<double>(shares) * price > self->cash + 1e-9 * std::abs(self->cash)) return;
+            const std::optional<double> cost = purchase_cost(data, *t.tradeable, shares, s);
             if (!cost || self->cash < *cost) return;
             if (!best || *cost < best->cost) best = Takeover{&t, *cost, shares};
         };

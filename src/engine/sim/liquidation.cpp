@@ -84,6 +84,19 @@ CompanyRecord& move_to_rivals(GameData& data, OrderedMap<CompanyRecord>& from, s
     return data.rival_companies.set(name, std::move(rec));
 }
 
+// A company that no longer exists holds nothing and is nobody's parent: its entries leave every
+// holder map that still has them (directly run companies' and gone companies' included; those
+// shares return to the free float), and each company it was parent of takes the parent its
+// remaining holders give it, as in December.
+void forget_holder(GameData& data, std::string_view name) {
+    constexpr Family kAll[] = {Family::player, Family::sub, Family::rival};
+    for (Family family : kAll)
+        for (auto& [other_name, other] : data.companies(family)) other.ownership.erase(name);
+    for (Family family : kAll)
+        for (auto& [other_name, other] : data.companies(family))
+            if (other.parent_company == name) other.parent_company = parent_by_holders(data, other_name, other);
+}
+
 }  // namespace
 
 void liquidate_assets_for_main_company(Game& game, std::string_view name) {
@@ -271,6 +284,7 @@ void dissolve_player_company(Game& game, std::string_view name) {
     // when the founder has been sold off as a rival since).
     for (Family family : {Family::player, Family::sub, Family::rival})
         for (auto& [other_name, other] : data.companies(family)) other.owned_other_stocks.erase(name);
+    forget_holder(data, name);
     for (HistorySeries* history : {&data.stock_price_history, &data.market_cap_history})
         if (OrderedMap<std::vector<double>>* series = history->find(kCategoryPlayer)) series->erase(name);
     refresh_all_tiles(game);

@@ -131,10 +131,13 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return text;
 }
 
-/// The three largest holders, the rest as "その他", one "{holder}: {percent}" per line.
-std::string shareholders_text(std::string_view name, const CompanyRecord& rec, bool directly_run) {
+/// The three largest holders, the rest as "その他", one "{holder}: {percent}" per line. An entry
+/// naming no company is free float and counts with the market.
+std::string shareholders_text(const GameData& data, std::string_view name, const CompanyRecord& rec, bool directly_run) {
     if (rec.total_stocks <= 0) return "情報なし";
-    std::vector<std::pair<std::string, double>> holders(rec.ownership.begin(), rec.ownership.end());
+    std::vector<std::pair<std::string, double>> holders;
+    for (const auto& [holder, fraction] : rec.ownership)
+        if (data.find_company(holder)) holders.emplace_back(holder, fraction);
     if (directly_run) {
         const double own = static_cast<double>(rec.owned_stocks) / static_cast<double>(rec.total_stocks);
         if (own > 0) holders.emplace_back(std::string(name), own);
@@ -245,7 +248,7 @@ TableView company_info_view(const Game& game, std::string_view sort) {
                               format_count(rec.total_stocks) + "株", format_fixed2(percent) + "%",
                               format_yen(rec.last_annual_sales), format_yen(rec.annual_sales),
                               format_plain(count == buildings.end() ? 0 : count->second) + "件",
-                              "¥" + format_price(rec.stock_price), shareholders_text(r.name, rec, r.directly_run),
+                              "¥" + format_price(rec.stock_price), shareholders_text(data, r.name, rec, r.directly_run),
                               holdings_text(data, r.name, rec, r.directly_run)}});
     }
     return view;
