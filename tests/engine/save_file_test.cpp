@@ -800,7 +800,7 @@ const std::vector<Refusal>& refusals() {
                  t.append(i ? ",\"社" : "\"社").append(std::to_string(i)).append("\": ").append(series).append("]");
              return t + "}}}";
          },
-         "株価と時価総額の履歴が長すぎます（2 つの履歴を合わせて 2000000 個の値まで）"},
+         "株価と時価総額の履歴が長すぎます（2 つの履歴を合わせて 1500000 個の値まで）"},
         {"a tile too many", edit([](Json& d) { d["map_data"].push_back(d["map_data"][0]); }), "map_data のタイルが多すぎます（2500 個まで）"},
         {"more values than the largest game holds",
          [](const std::string&, Json&) {
@@ -809,7 +809,15 @@ const std::vector<Refusal>& refusals() {
              for (std::size_t i = 0; i < kMaxSaveValues; ++i) t += ",0";
              return t + "]}";
          },
-         "値が多すぎます（4000000 個まで）"},
+         "値が多すぎます（3000000 個まで）"},
+        {"more members than the largest game holds",
+         [](const std::string&, Json&) {
+             const std::string ten = R"({"a": 0, "b": 0, "c": 0, "d": 0, "e": 0, "f": 0, "g": 0, "h": 0, "i": 0, "j": 0})";
+             std::string t = R"({"memo": [)" + ten;
+             for (std::size_t i = 0; i < kMaxSaveMembers / 10; ++i) t.append(", ").append(ten);
+             return t + "]}";
+         },
+         "項目が多すぎます（オブジェクトの項目を合わせて 600000 個まで）"},
         // values outside the words the game uses
         {"own shares as a subsidiary's empty record", edit([](Json& d) { main_rec(d)["owned_stocks"] = Json::object(); }),
          "player_companies が壊れています: 「プレイヤー株式会社」の owned_stocks が整数ではありません: {}"},
@@ -887,6 +895,49 @@ TEST(SaveFileLoad, ALogLongerThanTheGameKeepsIsCutToItsNewestEntries) {
     ASSERT_EQ(loaded.game_log.size(), 300u);
     EXPECT_EQ(loaded.game_log.front(), "記録 151");
     EXPECT_EQ(loaded.game_log.back(), "記録 450");
+}
+
+TEST(SaveFileLoad, HoldersAndHeldSharesOfCompaniesThatAreGoneAreForgottenAndParentsKept) {
+    MapGrid map;
+    const std::string valid = save_to_string(rich_state(map), map);
+    Json doc = Json::parse(valid);
+    const std::string rival = std::next(doc["rival_companies"].begin(), 0).key();
+    doc["rival_companies"][rival]["ownership"]["清算済み商事"] = 0.4;  // a holder wound up in an older game
+    doc["rival_companies"][rival]["parent_company"] = "清算済み商事";
+    main_rec(doc)["owned_other_stocks"]["清算済み商事"] = 500;
+    doc["player_companies"][std::string(kSecond)]["parent_company"] = "清算済み商事";
+
+    GameData g;
+    MapGrid m;
+    const LoadResult r = load_from_string(doc.dump(4, ' ', false), g, m);
+    ASSERT_TRUE(r.ok) << r.message;
+    const CompanyRecord& held = *g.rival_companies.find(rival);
+    EXPECT_FALSE(held.ownership.contains("清算済み商事"));  // free float again
+    EXPECT_EQ(held.ownership.size(), 1u);
+    EXPECT_FALSE(g.player_companies.find(kMain)->owned_other_stocks.contains("清算済み商事"));
+    // a parent is kept as the file has it: the December names a rival's parent again from its holders
+    EXPECT_EQ(held.parent_company, "清算済み商事");
+    EXPECT_EQ(g.player_companies.find(kSecond)->parent_company, "清算済み商事");
+
+    const std::string again = save_to_string(g, m);
+    GameData g2;
+    MapGrid m2;
+    ASSERT_TRUE(load_from_string(again, g2, m2).ok);
+    EXPECT_EQ(save_to_string(g2, m2), again);
+}
+
+TEST(SaveFileLoad, WordsTheFileItselfDefinesLoad) {
+    MapGrid map;
+    Json doc = Json::parse(save_to_string(rich_state(map), map));
+    doc["restaurant_brands"]["屋台まろう"] = Json{{"cost", 20000}, {"type", "stall"}};
+    doc["owned_buildings"][2]["type"] = "stall";       // a kind a brand of the file gives its outlets
+    main_rec(doc)["color"] = "#ABCDEF";                 // a colour in capitals
+    chain_rec(doc)["owned_stocks"] = Json::object();  // a founded subsidiary's empty record
+    GameData g;
+    MapGrid m;
+    const LoadResult r = load_from_string(doc.dump(4, ' ', false), g, m);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(g.owned_buildings[2].type, "stall");
 }
 
 // ---------------------------------------------------------------- files

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     }
     bool key(string_t& k) {
         if (k.size() > kMaxTextBytes) too_long_text(true);
+        if (++members_ > kMaxSaveMembers)
+            throw LoadError("セーブファイルの項目が多すぎます（オブジェクトの項目を合わせて " + std::to_string(kMaxSaveMembers) + " 個まで）");
         count_entry();
         auto& members = static_cast<Json::object_t::Container&>(stack_.back().value->get_ref<Json::object_t&>());
         if (already_has(members, k)) throw LoadError("同じオブジェクトに" + bracketed(k) + "が 2 回書かれています");
@@ -107,15 +110,16 @@ private:
     };
 
     /// True when the object being read already has a member named k. Small objects (records,
-    /// tiles) are searched in place; a large one gets a set of its names when it grows past them.
+    /// tiles) are searched in place; a large one keeps the hashes of its names once it grows past
+    /// them, and only a name whose hash is already there is looked for among the members.
     bool already_has(const Json::object_t::Container& members, const string_t& k) {
-        if (members.size() < kLinearSearchLimit) {
-            return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
-        }
+        const auto named = [&](const auto& m) { return m.first == k; };
+        if (members.size() < kLinearSearchLimit) return std::any_of(members.begin(), members.end(), named);
         auto& seen = seen_keys_.back();
         if (seen.empty())
-            for (const auto& m : members) seen.insert(m.first);
-        return !seen.insert(k).second;
+            for (const auto& m : members) seen.insert(std::hash<std::string>{}(m.first));
+        if (seen.insert(std::hash<std::string>{}(k)).second) return false;
+        return std::any_of(members.begin(), members.end(), named);
     }
 
     template <class V>
@@ -263,11 +267,12 @@ private:
     }
 
     std::vector<Open> stack_;
-    std::vector<std::unordered_set<std::string>> seen_keys_;
+    std::vector<std::unordered_set<std::size_t>> seen_keys_;
     Json* slot_ = nullptr;
     std::size_t companies_ = 0;       // in all three company lists
     std::size_t history_values_ = 0;  // in the series read so far, both histories
     std::size_t values_ = 0;          // in the whole file
+    std::size_t members_ = 0;         // of every object in the file
 };
 
 std::size_t line_of(std::string_view text, std::size_t position) {
@@ -299,12 +304,78 @@ std::string range_text(double lo, double hi) {
 
 }  // namespace
 
+/// Where to end the file's text so that it stops just past the first text that is surely longer
+/// than the game writes (each escape counted at its shortest), or npos when there is none. The
+/// end falls between characters, never inside one or inside an escape.
+std::size_t overlong_text_end(std::string_view t) {
+    const std::size_t n = t.size();
+    const auto high_surrogate = [&](std::size_t i) {  // "\uD800" to "\uDBFF" at i
+        return i + 3 < n && (t[i + 2] == 'd' || t[i + 2] == 'D') && std::string_view("89abAB").find(t[i + 3]) != std::string_view::npos;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (t[i] != '"') continue;
+        const std::size_t start = i + 1;
+        std::size_t escapes = 0;
+        for (i = start; i < n && t[i] != '"';) {
+            if (t[i] == '\\') {
+                const bool unicode = i + 1 < n && t[i + 1] == 'u';
+                const bool pair = unicode && high_surrogate(i);
+                i += unicode ? 6 : 2;
+                ++escapes;
+                if (pair) continue;  // its second half follows
+            } else {
+                ++i;
+                if (i < n && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) continue;  // inside a character
+            }
+            if (i <= n && i - start > kMaxTextBytes + 5 * escapes) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// The characters of the text up to `end`, then a closing quote: what the parser reads to reach
+/// the end of an overlong text without gathering the rest of it.
+class HeadIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    HeadIterator(std::string_view text, std::size_t at) : text_(text), at_(at) {}
+    const char& operator*() const { return at_ < text_.size() ? text_[at_] : kQuote; }
+    HeadIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    HeadIterator operator++(int) {
+        HeadIterator before = *this;
+        ++at_;
+        return before;
+    }
+    bool operator==(const HeadIterator& o) const { return at_ == o.at_; }
+
+private:
+    static constexpr char kQuote = '"';
+    std::string_view text_;
+    std::size_t at_;
+};
+
 Json parse_guarded(std::string_view text, std::string& detail) {
     if (text.size() > kMaxSaveFileSize)
         throw LoadError("セーブファイルが大きすぎます（" + std::to_string(kMaxSaveFileSize >> 20) + " MB まで）");
     // the parser would take a NUL byte for the end of the text and ignore whatever follows
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
         throw LoadError("JSON の書式が壊れています（" + std::to_string(line_of(text, nul)) + " 行目に NUL 文字があります）");
+    // The parser gathers a text whole before it is handed over: an overlong one is read only as
+    // far as needed to refuse it at its place.
+    if (const std::size_t end = overlong_text_end(text); end != std::string_view::npos) {
+        const std::string_view head = text.substr(0, end);
+        GuardedBuilder builder;
+        Json::sax_parse(HeadIterator(head, 0), HeadIterator(head, head.size() + 1), &builder);
+        throw LoadError(std::to_string(line_of(text, end)) + " 行目の文字列が長すぎます（" + std::to_string(kMaxTextBytes) + " バイトまで）");
+    }
     GuardedBuilder builder;
     if (Json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.root);
     detail = builder.error_detail;

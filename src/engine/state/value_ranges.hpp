@@ -38,13 +38,16 @@ inline constexpr std::size_t kMaxSeriesLength = 12'000;
 /// Values of both histories together. Once a month's values pass it, the longest series give up
 /// their oldest values first, down to one length for all of them that fits (see keep_in_range):
 /// a few hundred companies keep a thousand years each, the most companies a file holds a few years.
-inline constexpr std::size_t kMaxHistoryValues = 2'000'000;
+inline constexpr std::size_t kMaxHistoryValues = 1'500'000;
 /// Bytes of one text (a name, a log entry, a member's name): far beyond anything typed into the
 /// game's text boxes (32,767 characters) or a log entry quoting a few such names.
 inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
-/// Values in a whole file (numbers, texts, records, lists...): every history value at its limit,
-/// the records of the most companies and their holders, the map and the buildings, with room.
-inline constexpr std::size_t kMaxSaveValues = 4'000'000;
+/// Values in a whole file (numbers, texts, records, lists...), and members of its objects (each
+/// record's keys, holders, offices, tiles' keys...): every history value at its limit, the records
+/// of the most companies with a few dozen holders each on average, the map and the buildings. They
+/// keep the largest file within the loader's time and memory (3 s and 400 MB on a slow machine).
+inline constexpr std::size_t kMaxSaveValues = 3'000'000;
+inline constexpr std::size_t kMaxSaveMembers = 600'000;
 /// A save file larger than this is refused before it is parsed. It holds the largest game the
 /// loader takes, played on, as the game writes it (each history value on a line of its own).
 inline constexpr std::size_t kMaxSaveFileSize = std::size_t{128} << 20;
