@@ -2,9 +2,9 @@
 // without drawing: what the screens spend before Qt does.
 #include <benchmark/benchmark.h>
 
-#include "actions/overview.hpp"
-#include "actions/stock_charts.hpp"
 #include "late_game_state.hpp"
+#include "views/overview.hpp"
+#include "views/stock_charts.hpp"
 
 namespace {
 

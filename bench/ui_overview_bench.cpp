@@ -6,12 +6,12 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "actions/overview.hpp"
-#include "actions/stock_charts.hpp"
 #include "late_game_state.hpp"
 #include "month/monthly_turn.hpp"
 #include "screens/overview_screen.hpp"
 #include "screens/stock_chart_screen.hpp"
+#include "views/overview.hpp"
+#include "views/stock_charts.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "late_game_state.hpp"
-#include "map/tile_look.hpp"
 #include "sim/valuation.hpp"
+#include "views/tile_look.hpp"
 
 namespace {
 

@@ -22,7 +22,29 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: marrowgate-sim [--new | --load FILE] [--name TEXT] [--capital 10000000|1000000|100000]\n"
     "                      [--mode normal|free_play|oligopoly] [--seed N] [--script FILE|-]\n"
-    "                      [--months N] [--save FILE] [--quiet]\n";
+    "                      [--months N] [--save FILE] [--quiet]\n"
+    "       marrowgate-sim --help | --version\n";
+
+constexpr std::string_view kHelp =
+    "Plays マロウゲート (Marrowgate) without a window: starts a new game or loads a save file,\n"
+    "plays a script of the player's actions, lets months pass and writes the save file.\n"
+    "Events are printed on standard output, one JSON object per line.\n"
+    "\n"
+    "  --new               start a new game as the title screen does (the default)\n"
+    "  --load FILE         load a save file instead of starting a new game\n"
+    "  --name TEXT         company name of a new game (default プレイヤー株式会社)\n"
+    "  --capital N         starting cash of a new game: 10000000 (default), 1000000 or 100000\n"
+    "  --mode M            normal (default), free_play or oligopoly\n"
+    "  --seed N            seed of the game's random generator (unsigned 64-bit)\n"
+    "  --script FILE       play the actions in FILE (JSON Lines); - reads standard input\n"
+    "  --months N          after the script, let N months pass\n"
+    "  --save FILE         at the end, write the save file to FILE\n"
+    "  --quiet             print only the start, end and error events\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n"
+    "\n"
+    "Exit codes: 0 ran to the end, 1 the save file could not be loaded or written,\n"
+    "2 bad command line, 3 a script line could not be carried out.\n";
 
 struct Options {
     bool load = false;
@@ -36,6 +58,8 @@ struct Options {
     std::int64_t months = 0;
     std::string save_file;
     bool quiet = false;
+    bool help = false;
+    bool version = false;
 };
 
 int usage(std::string_view problem) {
@@ -69,7 +93,11 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
             return true;
         };
         std::string v;
-        if (arg == "--new") {
+        if (arg == "--help") {
+            opt.help = true;
+        } else if (arg == "--version") {
+            opt.version = true;
+        } else if (arg == "--new") {
             opt.new_game = true;
         } else if (arg == "--quiet") {
             opt.quiet = true;
@@ -142,6 +170,14 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     Options opt;
     if (auto code = parse(argc, argv, opt)) return *code;
+    if (opt.help) {
+        std::cout << kUsage << '\n' << kHelp;
+        return 0;
+    }
+    if (opt.version) {
+        std::cout << "marrowgate-sim " MG_VERSION "\n";
+        return 0;
+    }
 
     const std::uint64_t seed = opt.seed ? *opt.seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     mg::Game game(seed);

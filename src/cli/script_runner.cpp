@@ -14,13 +14,12 @@
 #include "actions/company_switch.hpp"
 #include "actions/equity.hpp"
 #include "actions/fund_transfer.hpp"
+#include "actions/group_colors.hpp"
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
-#include "actions/overview.hpp"
 #include "actions/research.hpp"
 #include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
-#include "actions/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"
 #include "construction/brands.hpp"
@@ -33,6 +32,8 @@
 #include "state/save_file.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
+#include "views/overview.hpp"
+#include "views/stock_charts.hpp"
 
 namespace mg::sim {
 
@@ -41,23 +42,6 @@ namespace {
 using Json = nlohmann::json;
 
 /// Every action a script may name; those without a handler are refused as not built yet.
-constexpr std::array<std::string_view, 35> kKnownActions{
-    "month",          "switch_company",      "click",           "key",
-    "mode",           "build",               "upgrade",         "issue_stock",
-    "sell_stock",     "buyback",             "loan",            "repay_loan",
-    "buy_shares",     "sell_other_stock",    "sell_subsidiary", "create_subsidiary",
-    "create_joint_venture", "create_player_company", "rename_company", "merge_into_main",
-    "merge_sub_companies",  "transfer_funds",  "create_sales_office", "integrate_sales_office",
-    "transfer",       "bulk_transfer",       "acquire",         "rename_buildings",
-    "delete_buildings", "research",          "build_landmark",  "create_brand",
-    "save",           "recolor",             "report"};
-
-bool known_action(std::string_view name) {
-    for (std::string_view a : kKnownActions)
-        if (a == name) return true;
-    return false;
-}
-
 bool blank_or_comment(const std::string& line) {
     for (char c : line) {
         if (c == ' ' || c == '\t' || c == '\r') continue;
@@ -743,13 +727,9 @@ RunOutcome run_script(Game& game, SimEvents& events, std::istream& script, std::
             return RunOutcome::failed;
         }
         const std::string name = it->get<std::string>();
-        if (!known_action(name)) {
-            emit_error("不明な操作です: " + name, number);
-            return RunOutcome::failed;
-        }
         const auto handler = handlers().find(name);
         if (handler == handlers().end()) {
-            emit_error("この操作はまだ使えません: " + name, number);
+            emit_error("不明な操作です: " + name, number);
             return RunOutcome::failed;
         }
         try {

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/view_data.hpp"
 #include "events.hpp"
-#include "state/year_end_report.hpp"
 #include "state/json_numbers.hpp"
+#include "state/year_end_report.hpp"
+#include "views/view_data.hpp"
 
 namespace mg::sim {
 

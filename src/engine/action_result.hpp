@@ -8,9 +8,6 @@
 
 namespace mg {
 
-/// The status line of a button or mode whose feature is not built yet.
-inline constexpr std::string_view kNotYetAvailable = "この機能はまだ使えません。";
-
 /// The three kinds of message box the game shows.
 enum class BoxKind { information, warning, question };
 

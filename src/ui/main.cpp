@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include <iostream>
+#include <string_view>
 
 #include "app/dialog_width.hpp"
 #include "app/game_app.hpp"
@@ -12,10 +13,17 @@
 #include "screens/chart_support.hpp"
 
 int main(int argc, char* argv[]) {
+    // Answered before any window exists, so it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version") {
+            std::cout << "marrowgate " MG_VERSION "\n";
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
-    // Where QSettings keeps the sound and report choices.
-    QCoreApplication::setOrganizationName(QStringLiteral("Marrowgate"));
-    QCoreApplication::setApplicationName(QStringLiteral("Marrowgate"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MG_VERSION));
+    // Where QSettings keeps the sound and report choices and where an installed game saves.
+    mg::ui::set_application_identity();
     // Qt's own buttons and dialogs (OK, Cancel, Yes, No, ...) in Japanese.
     if (!mg::ui::install_qt_japanese())
         std::cout << "Qtの日本語翻訳 (qtbase_ja) が見つかりません。標準ボタンは英語で表示されます。" << std::endl;

@@ -142,6 +142,21 @@ TEST_F(SimTest, BadCommandLinesExitWithTwo) {
     }
 }
 
+TEST_F(SimTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
+    const SimRun help = sim("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    for (const char* flag : {"--new", "--load FILE", "--seed N", "--script FILE", "--months N", "--save FILE", "--quiet", "--version"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+
+    const SimRun version = sim("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("marrowgate-sim ", 0), 0u) << version.out;
+
+    // a bad option next to --help is still a bad command line
+    EXPECT_EQ(sim("--help --bogus").code, 2);
+}
+
 TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
     const std::pair<std::string, int> cases[] = {
         {"# comment\n\n{\"do\": \"teleport\"}\n", 3},

@@ -96,13 +96,6 @@ TEST_F(Brands, TheTypedCostIsReadWithCommasAndMustLieInTheSlidersRange) {
     EXPECT_TRUE(events.statuses.empty());
 }
 
-TEST(BrandDialog, TheSliderFollowsOnlyReadableCostsInItsRange) {
-    EXPECT_EQ(brand_cost_text(60000), "60,000");
-    EXPECT_EQ(brand_slider_position("120,000"), 120000);
-    EXPECT_EQ(brand_slider_position("1000000"), 1000000);
-    EXPECT_EQ(brand_slider_position("5000"), std::nullopt);
-    EXPECT_EQ(brand_slider_position("12a"), std::nullopt);
-}
 
 TEST_F(Brands, CreationEntersBuildModeWithARecordOfItsOwnForFiveOutlets) {
     create_brand(game, "ポラリス亭", "60,000");

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "actions/fund_transfer.hpp"
 #include "actions/group_companies.hpp"
+#include "actions/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "recording_events.hpp"
 #include "state/save_file.hpp"
@@ -20,6 +22,7 @@ using test::Holders;
 using test::ownership_of;
 using test::RecordingEvents;
 using test::StateBuilder;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kMain = "マロウ本社";
 
@@ -258,6 +261,28 @@ TEST(Rename, EveryReferenceFollows) {
     EXPECT_NE(saved.find("第二支店"), std::string::npos);
 }
 
+TEST(Rename, TheHistoryGoesToTheEndOfItsCategoryLikeTheRecord) {
+    StateBuilder b(kMain, 1000000);
+    b.player("第二", 500).player("第三", 700);
+    Fixture f(b.game());
+    f.game.data.switch_player_company("第二");
+    ASSERT_TRUE(rename_company(f.game, "改名").changed);
+    const std::vector<std::string> order{std::string(kMain), "第三", "改名"};
+
+    const Json saved = Json::parse(save_to_string(f.game.data, f.game.map));
+    for (const char* history : {"stock_price_history", "market_cap_history"}) {
+        std::vector<std::string> keys;
+        for (const auto& [name, values] : saved.at(history).at("player").items()) keys.push_back(name);
+        EXPECT_EQ(keys, order) << history;
+    }
+    EXPECT_EQ(saved.at("market_cap_history").at("player").at("改名"), Json::array({500}));
+    for (const ChartView& chart : all_companies_charts(f.game.data, ChartPeriod::long_term)) {
+        std::vector<std::string> names;
+        for (const ChartSeries& s : chart.series) names.push_back(s.name);
+        EXPECT_EQ(names, order) << chart.title;
+    }
+}
+
 TEST(MergeIntoMain, EverythingPassesToTheMainCompany) {
     StateBuilder b(kMain, 1000000);
     b.player("第二", 300000).player("孫", 1000).sub("子", 100, "第二").rival("他", 100)
@@ -302,6 +327,51 @@ TEST(MergeIntoMain, EverythingPassesToTheMainCompany) {
     EXPECT_EQ(saved.find("\"第二\""), std::string::npos);
 }
 
+// The absorbed company's loan is the survivor's in every merger: amounts add up and the earlier
+// due year counts.
+TEST(MergeLoans, TheSurvivorCarriesTheAbsorbedLoan) {
+    struct Case {
+        const char* label;
+        LoanRecord survivor, absorbed, expected;
+    };
+    const Case cases[] = {
+        {"survivor without a loan", {0, 0}, {500000, 12}, {500000, 12}},
+        {"survivor with a later loan", {300000, 15}, {500000, 12}, {800000, 12}},
+        {"survivor with an earlier loan", {300000, 5}, {500000, 12}, {800000, 5}},
+        {"absorbed company without a loan", {300000, 5}, {0, 0}, {300000, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            SCOPED_TRACE("a directly run company into the main company");
+            StateBuilder b(kMain, 1000000);
+            b.player("第二", 1000).holds(kMain, "第二", 1.0);
+            b.company(kMain).loan_data = c.survivor;
+            Fixture f(b.game());
+            f.game.data.switch_player_company("第二");
+            f.game.data.loan_data = c.absorbed;  // taken while current: the mirror is stored first
+            ASSERT_TRUE(merge_into_main(f.game).changed);
+            EXPECT_EQ(f.game.data.player_companies.find(kMain)->loan_data, c.expected);
+            EXPECT_EQ(f.game.data.loan_data, c.expected);  // the main company is current now
+            const Json saved = Json::parse(save_to_string(f.game.data, f.game.map));
+            EXPECT_EQ(saved.at("player_companies").at(std::string(kMain)).at("loan_data").at("amount").get<double>(),
+                      c.expected.amount);
+        }
+        for (const bool securities : {false, true}) {
+            SCOPED_TRACE(securities ? "a securities subsidiary into another" : "a subsidiary into another");
+            StateBuilder b(kMain, 1000000);
+            b.sub("甲", 1000, kMain).sub("乙", 2000, kMain).holds(kMain, "甲", 1.0).holds(kMain, "乙", 1.0);
+            b.company("甲").is_securities = securities;
+            b.company("甲").loan_data = c.absorbed;
+            b.company("乙").loan_data = c.survivor;
+            Fixture f(b.game());
+            ASSERT_TRUE(merge_sub_companies(f.game, "甲", "乙").changed);
+            EXPECT_EQ(f.game.data.sub_companies_data.find("乙")->loan_data, c.expected);
+            EXPECT_EQ(f.game.data.sub_companies_data.find("甲")->loan_data.amount, 0);
+        }
+    }
+}
+
 TEST(MergeIntoMain, TheSharesOfTheAbsorbedCompanyAreGoneFromItsFounderToo) {
     StateBuilder b(kMain, 1000000);
     b.player("創業者", 1000).player("第二", 1000).holds(kMain, "創業者", 1.0).holds("創業者", "第二", 1.0);
@@ -316,6 +386,21 @@ TEST(MergeIntoMain, TheSharesOfTheAbsorbedCompanyAreGoneFromItsFounderToo) {
     MapGrid reloaded_map;
     const LoadResult loaded = load_from_string(save_to_string(f.game.data, f.game.map), reloaded, reloaded_map);
     EXPECT_TRUE(loaded.ok) << loaded.message;
+}
+
+TEST(MergeIntoMain, AMainCompanyParentedToTheAbsorbedOneIsNotItsOwnParent) {
+    StateBuilder b(kMain, 1000000);
+    b.player("第二", 1000).holds(kMain, "第二", 1.0);
+    b.company(kMain).parent_company = "第二";  // a file may say so
+    b.company(kMain).keys.add(CompanyKey::parent_company);
+    Fixture f(b.game());
+    f.game.data.switch_player_company("第二");
+    ASSERT_TRUE(merge_into_main(f.game).changed);
+    EXPECT_EQ(f.game.data.player_companies.find(kMain)->parent_company, "");
+    GameData reloaded;
+    MapGrid reloaded_map;
+    const LoadResult loaded = load_from_string(save_to_string(f.game.data, f.game.map), reloaded, reloaded_map);
+    EXPECT_TRUE(loaded.ok) << loaded.message << " " << loaded.detail;
 }
 
 // Two plain group subsidiaries and a securities one under the main company; 乙 holds 甲.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/company_switch.hpp"
+#include "actions/group_companies.hpp"
 #include "month/monthly_turn.hpp"
 #include "recording_events.hpp"
 #include "sim/liquidation.hpp"
@@ -21,6 +23,8 @@ namespace {
 
 using test::RecordingEvents;
 using test::StateBuilder;
+using test::Holders;
+using test::ownership_of;
 
 constexpr std::string_view kMain = "本社";
 constexpr double kYen = 1e-6;
@@ -380,12 +384,13 @@ TEST(ReleaseTest, ActiveHeldCompaniesGiveTheSharesBack) {
 TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     StateBuilder builder(kMain, 0);
     builder.player("第二商事", -5).building("第二商事", "コンビニ").building(kMain, "コンビニ").building("第二商事", "小工場");
-    builder.rival("R", 0).holds("第二商事", "R", 0.3);
+    builder.rival("R", 0).holds("第二商事", "R", 0.3).holds(kMain, "R", 0.6);
+    builder.company("R").parent_company = "第二商事";  // as the last December left it
     builder.company(kMain).owned_other_stocks.set("第二商事", 500);  // the founder's shares
     builder.company(kMain).keys.add(CompanyKey::owned_other_stocks);
     builder.rival("売却済み", 0).company("売却済み").owned_other_stocks.set("第二商事", 5);  // a founder sold off since
     builder.company("売却済み").keys.add(CompanyKey::owned_other_stocks);
-    // what it founded, and a subsidiary merged away, keep it as holder and parent once it is gone
+    // what it founded and a subsidiary merged away have it as holder and parent
     builder.player("孫商事", 100).holds("第二商事", "孫商事", 1.0);
     builder.company("孫商事").parent_company = "第二商事";
     builder.sub("旧子会社", 0, "第二商事").holds("第二商事", "旧子会社", 0.6).status("旧子会社", "merged");
@@ -402,14 +407,21 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     // The founder's shares go with the company, so that the game still saves and loads.
     EXPECT_FALSE(game.data.player_companies.find(kMain)->owned_other_stocks.contains("第二商事"));
     EXPECT_FALSE(game.data.rival_companies.find("売却済み")->owned_other_stocks.contains("第二商事"));
+    // Nothing holds for it or has it as parent: its stakes return to the free float everywhere,
+    // and the parents are those the remaining holders give, as in December.
+    for (const char* held : {"孫商事", "旧子会社", "R"})
+        EXPECT_FALSE(game.data.find_company(held)->ownership.contains("第二商事")) << held;
+    EXPECT_EQ(game.data.player_companies.find("孫商事")->parent_company, "");
+    EXPECT_EQ(game.data.sub_companies_data.find("旧子会社")->parent_company, "");
+    EXPECT_EQ(game.data.rival_companies.find("R")->parent_company, kMain);
     GameData reloaded;
     MapGrid reloaded_map;
     game.data.switch_player_company(kMain);  // as the month does after a dissolution
-    const LoadResult loaded = load_from_string(save_to_string(game.data, game.map), reloaded, reloaded_map);
+    const std::string saved = save_to_string(game.data, game.map);
+    EXPECT_EQ(saved.find("\"第二商事\""), std::string::npos);  // the save names it nowhere
+    const LoadResult loaded = load_from_string(saved, reloaded, reloaded_map);
     ASSERT_TRUE(loaded.ok) << loaded.message << " " << loaded.detail;
-    EXPECT_EQ(reloaded.player_companies.find("孫商事")->parent_company, "第二商事");
-    EXPECT_TRUE(reloaded.player_companies.find("孫商事")->ownership.contains("第二商事"));
-    EXPECT_TRUE(reloaded.sub_companies_data.find("旧子会社")->ownership.contains("第二商事"));
+    EXPECT_EQ(save_to_string(reloaded, reloaded_map), saved);
 
     EXPECT_FALSE(game.data.player_companies.contains("第二商事"));
     EXPECT_FALSE(game.data.stock_price_history.find(kCategoryPlayer)->contains("第二商事"));
@@ -419,11 +431,33 @@ TEST(DissolutionTest, DirectlyRunCompanyIsDeletedWithItsBuildingsAndSeries) {
     EXPECT_TRUE(is_empty_land(game, 0, 0));
     EXPECT_FALSE(is_empty_land(game, 1, 0));
     EXPECT_TRUE(is_empty_land(game, 2, 0));
-    EXPECT_TRUE(game.data.rival_companies.find("R")->ownership.empty());
+    EXPECT_EQ(ownership_of(game.data, "R"), (Holders{{std::string(kMain), 0.6}}));
     EXPECT_EQ(events.statuses, (std::vector<std::string>{"直営企業「第二商事」が経営破綻し、清算されました。",
                                                          "第二商事が倒産し、保有していた株式 (R(300株)) を市場に放出しました。"}));
     EXPECT_EQ(std::vector<std::string>(events.trace.end() - 2, events.trace.end()),
               (std::vector<std::string>{"tiles", "companies"}));
+}
+
+// A directly run company founded by another that is wound up at the end of a month is left
+// held by nobody and parented to nobody, also after the December.
+TEST(DissolutionTest, WhatAWoundUpCompanyFoundedIsLeftWithoutItAfterTheYear) {
+    Game game = StateBuilder(kMain, 5000000).game();
+    lay_map(game);
+    game.data.game_month = 11;
+    ASSERT_TRUE(create_player_company(game, "第二商事", 1000000).changed);
+    ASSERT_TRUE(create_player_company(game, "孫商事", 200000).changed);  // founded by 第二商事
+    switch_company(game, kMain);
+    game.data.player_companies.find("第二商事")->cash = -1;
+
+    ASSERT_EQ(pass_month(game).kind, MonthOutcome::Kind::running);
+    ASSERT_FALSE(game.data.player_companies.contains("第二商事"));
+    const CompanyRecord* orphan = game.data.player_companies.find("孫商事");
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_TRUE(orphan->ownership.empty());
+    EXPECT_EQ(orphan->parent_company, "");
+    ASSERT_EQ(pass_month(game).kind, MonthOutcome::Kind::running);  // December
+    EXPECT_EQ(game.data.game_year, 2);
+    EXPECT_EQ(save_to_string(game.data, game.map).find("\"第二商事\""), std::string::npos);
 }
 
 TEST(DissolutionTest, SubsidiaryAndRivalKeepTheirRecords) {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "construction/map_modes.hpp"
-#include "map/tile_look.hpp"
 #include "map/zoom.hpp"
 #include "recording_events.hpp"
 #include "state_builder.hpp"
+#include "views/tile_look.hpp"
 
 namespace mg {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "map/map_generation.hpp"
 #include "map/new_game.hpp"
-#include "map/tile_look.hpp"
 #include "state/tile_fields.hpp"
+#include "views/tile_look.hpp"
 
 namespace mg {
 namespace {

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/overview.hpp"
+#include "actions/group_colors.hpp"
 #include "recording_events.hpp"
-#include "text/format.hpp"
 #include "state_builder.hpp"
+#include "text/format.hpp"
+#include "views/overview.hpp"
 
 namespace mg {
 namespace {
@@ -71,12 +72,20 @@ TEST(CompanyTable, SortOrdersAreStableAndFollowTheirKeys) {
 
 TEST(CompanyTable, StatusShareholderAndHoldingTexts) {
     Game game = sort_fixture();
+    for (const char* investor : {"投資家A", "投資家B"}) {
+        CompanyRecord rec;
+        rec.name = investor;
+        rec.status = std::string(kActive);
+        game.data.rival_companies.set(investor, rec);
+    }
     // five holders of 20 % each in 証券S
     for (std::string_view holder : {"開発P", "開発Q", "倒産R", "投資家A", "投資家B"})
         game.data.rival_companies.find("証券S")->ownership.set(holder, 0.2);
     game.data.player_companies.find(kMain)->owned_stocks = game.data.player_companies.find(kMain)->total_stocks;
     game.data.player_companies.find(kMain)->owned_other_stocks.set("ゼータ", 499);
     game.data.rival_companies.find("ゼータ")->ownership.set("証券S", 0.1);
+    // a holder entry naming no company is part of the market
+    game.data.sub_companies_data.find("子会社X")->ownership.set("幽霊", 0.3);
     game.data.sync_current_company_data();
     const TableView view = company_info_view(game);
     ASSERT_EQ(view.columns.size(), 12u);

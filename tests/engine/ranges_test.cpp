@@ -34,6 +34,8 @@
 #include "month/monthly_turn.hpp"
 #include "state/save_file.hpp"
 #include "state/value_ranges.hpp"
+#include "recording_events.hpp"
+#include "state_builder.hpp"
 
 namespace mg {
 namespace {
@@ -405,8 +407,21 @@ void expect_all_finite(const Game& game, const std::string& when) {
     for (const auto& [name, b] : d.restaurant_brands) check(b.cost, "brand " + name);
 }
 
+/// No holder entry and no parent names a company that does not exist.
+void expect_no_gone_names(const Game& game, const std::string& when) {
+    const GameData& d = game.data;
+    for (Family f : {Family::player, Family::sub, Family::rival})
+        for (const auto& [name, r] : d.companies(f)) {
+            for (const auto& [holder, fraction] : r.ownership)
+                if (!d.find_company(holder)) ADD_FAILURE() << when << ": " << name << " is held by no company " << holder;
+            if (!r.parent_company.empty() && !d.find_company(r.parent_company))
+                ADD_FAILURE() << when << ": " << name << "'s parent " << r.parent_company << " is no company";
+        }
+}
+
 /// The save of every month loads back into a state whose save is the same file, byte for byte.
-bool save_loads_back(const Game& game, const std::string& when) {
+/// `resave` false: only that it loads.
+bool save_loads_back(const Game& game, const std::string& when, bool resave = true) {
     const std::string text = save_to_string(game.data, game.map, &game.rng);
     Game again(2);
     const LoadResult r = load_from_string(text, again.data, again.map, &again.rng);
@@ -414,7 +429,7 @@ bool save_loads_back(const Game& game, const std::string& when) {
         ADD_FAILURE() << when << ": " << r.message;
         return false;
     }
-    if (save_to_string(again.data, again.map, &again.rng) != text) {
+    if (resave && save_to_string(again.data, again.map, &again.rng) != text) {
         ADD_FAILURE() << when << ": the loaded save saves differently";
         return false;
     }
@@ -425,6 +440,37 @@ bool save_loads_back(const Game& game, const std::string& when) {
 int edge_play_seeds() {
     if (const char* env = std::getenv("MG_EDGE_PLAY_SEEDS")) return std::max(1, std::atoi(env));
     return 1;
+}
+
+/// How often a year of play saves the game and loads it back.
+enum class Reload { twice_a_month, at_the_end };
+
+/// The random player plays a year from a state the loader took: the game saved in the middle of
+/// every month, after the player's actions, loads, and the game saved at its end loads back and
+/// saves the same file (or only the game saved at the end of the year, for states that take long
+/// to save). Stops at the first failure, or early
+/// when the game is won or lost.
+void play_a_year(Game& game, std::uint32_t dice_seed, Reload reload = Reload::twice_a_month) {
+    RandomPlayer player(game, dice_seed);
+    const bool each_month = reload == Reload::twice_a_month;
+    for (int month = 1; month <= 12; ++month) {
+        for (int a = 0; a < 12; ++a) player.act();
+        const std::string when = "month " + std::to_string(month);
+        expect_all_finite(game, when + ", after the actions");
+        if (each_month && !save_loads_back(game, when + ", after the actions", false)) return;
+        const bool going_on = pass_month(game).kind == MonthOutcome::Kind::running;
+        expect_all_finite(game, when);
+        expect_no_gone_names(game, when);
+        if (each_month && !save_loads_back(game, when)) return;
+        if (!going_on) break;
+    }
+    if (!each_month) save_loads_back(game, "the end of the year");
+}
+
+/// A game loaded from a document the loader must take.
+void load_document(Game& game, const Json& doc) {
+    const LoadResult loaded = load_from_string(doc.dump(4, ' ', false), game.data, game.map, &game.rng);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
 }
 
 // Each edge is played twice: in its own mode, where a victory or a defeat may end the game early
@@ -440,20 +486,241 @@ TEST(ValueRanges, AYearOfPlayFromTheEdgesStillSavesAFileThatLoads) {
                 edge.set(doc);
                 doc["game_mode"] = mode;
                 Game game(1);
-                const LoadResult loaded = load_from_string(doc.dump(4, ' ', false), game.data, game.map, &game.rng);
-                ASSERT_TRUE(loaded.ok) << loaded.message;  // the edge itself is a state the loader takes
-                RandomPlayer player(game, dice_seed);
-                for (int month = 1; month <= 12; ++month) {
-                    for (int a = 0; a < 12; ++a) player.act();
-                    const std::string when = "month " + std::to_string(month);
-                    expect_all_finite(game, when + ", after the actions");
-                    const bool going_on = pass_month(game).kind == MonthOutcome::Kind::running;
-                    expect_all_finite(game, when);
-                    if (!save_loads_back(game, when) || !going_on) break;
-                }
+                load_document(game, doc);  // the edge itself is a state the loader takes
+                if (HasFatalFailure()) return;
+                play_a_year(game, dice_seed);
             }
         }
     }
+}
+
+/// The played game grown into a group: two more directly run companies, a subsidiary of every
+/// kind, a joint venture and a sales office, founded as the player founds them.
+const std::string& group_save() {
+    static const std::string text = [] {
+        Game game(3);
+        load_from_string(played_save(), game.data, game.map, &game.rng);
+        const std::string main = game.data.current_player_company_name;
+        game.data.cash = 1e12;
+        game.data.update_company_data_storage();
+        create_brand(game, "試験ブランド", "50000");
+        for (const std::string& founder : {main, std::string("直営二"), std::string("直営三")}) {
+            if (founder != main) {
+                switch_company(game, main);
+                create_player_company(game, founder, 10000000);
+                game.data.cash = 1e12;
+                game.data.update_company_data_storage();
+            }
+            create_subsidiary(game, SubsidiaryKind::real_estate, founder + "不動産", "1000000", "1000", "");
+            create_subsidiary(game, SubsidiaryKind::investment, founder + "開発", "1000000", "1000", "");
+            create_subsidiary(game, SubsidiaryKind::securities, founder + "証券", "1000000", "1000", "");
+            create_subsidiary(game, SubsidiaryKind::chain_store, founder + "チェーン", "1000000", "1000", "試験ブランド");
+            create_sales_office(game, founder + "営業所", "residential", 1000000);
+        }
+        switch_company(game, main);
+        const std::string partner = joint_venture_partners(game).front();
+        game.data.rival_companies.find(partner)->cash = 1e12;
+        create_joint_venture(game, partner, "試験合弁", 50, "1000000");
+        return save_to_string(game.data, game.map, &game.rng);
+    }();
+    return text;
+}
+
+// In free play every company, office and loan of a group at the top of the cash range: mergers,
+// fund transfers, sales and offices brought home add amounts that are each at the top.
+TEST(ValueRanges, AYearOfPlayWithEveryCompanyAtTheCashCeilingSavesAFileThatLoads) {
+    Json doc = Json::parse(group_save());
+    ASSERT_GE(doc["player_companies"].size(), 3u);
+    ASSERT_GE(doc["sub_companies_data"].size(), 13u);
+    each_company(doc, [&](Json& r) {
+        r["cash"] = kMaxYen;
+        r["loan_data"] = Json{{"amount", kMaxYen}, {"due_year", doc["game_year"].get<std::int64_t>() + 3}};
+        if (r.contains("sales_offices"))
+            for (auto& [name, office] : r["sales_offices"].items()) office["cash"] = kMaxYen;
+    });
+    doc["game_mode"] = "free_play";
+    for (int seed = 41; seed < 41 + edge_play_seeds(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Game game(1);
+        load_document(game, doc);
+        if (HasFatalFailure()) return;
+        play_a_year(game, static_cast<std::uint32_t>(seed));
+    }
+}
+
+/// Gone rivals added to a document until it holds `companies` in its three lists.
+void fill_with_gone_rivals(Json& doc, std::size_t companies) {
+    std::size_t count = 0;
+    for (const char* list : {"player_companies", "sub_companies_data", "rival_companies"}) count += doc[list].size();
+    for (std::size_t i = 1; count < companies; ++i, ++count) {
+        const std::string name = "清算済み" + std::to_string(i);
+        doc["rival_companies"][name] = Json{{"name", name}, {"cash", 0}, {"total_stocks", 0}, {"status", "bankrupt"}};
+    }
+}
+
+/// Companies in the three lists together.
+std::size_t company_count(const GameData& d) {
+    return d.player_companies.size() + d.sub_companies_data.size() + d.rival_companies.size();
+}
+
+// The group at the most companies a save holds (and one below): every founding, the player's
+// and December's new rivals alike (the thirtieth year brings a securities company), stops
+// there. A file of 10,000 companies takes a while to save, so only the year's last is loaded.
+TEST(ValueRanges, AYearOfPlayAtTheMostCompaniesASaveHoldsSavesAFileThatLoads) {
+    for (std::size_t room : {0, 1}) {
+        Json doc = Json::parse(group_save());
+        fill_with_gone_rivals(doc, kMaxCompanies - room);
+        doc["game_mode"] = "free_play";
+        doc["game_year"] = 30;
+        doc["game_month"] = 1;
+        for (int seed = 61; seed < 61 + edge_play_seeds(); ++seed) {
+            SCOPED_TRACE("room for " + std::to_string(room) + ", seed " + std::to_string(seed));
+            Game game(1);
+            load_document(game, doc);
+            if (HasFatalFailure()) return;
+            play_a_year(game, static_cast<std::uint32_t>(seed), Reload::at_the_end);
+            EXPECT_LE(company_count(game.data), kMaxCompanies);
+        }
+    }
+}
+
+/// A group at the top of the cash range: two directly run companies, two wholly owned
+/// subsidiaries, an office, a rival the main company holds half of at the highest price and a
+/// rival wholly held by a rich rival, every company's cash and every loan at the top.
+Game group_at_the_ceiling() {
+    test::StateBuilder b("マロウ本社", kMaxYen);
+    b.player("直営二", kMaxYen).sub("子A", kMaxYen, "マロウ本社").sub("子B", kMaxYen, "マロウ本社");
+    b.holds("マロウ本社", "直営二", 1.0).holds("マロウ本社", "子A", 1.0).holds("マロウ本社", "子B", 1.0);
+    b.rival("東都物産", kMaxYen).holds("マロウ本社", "東都物産", 0.5).rival("北辰", kMaxYen).rival("南洋", kMaxYen);
+    b.holds("北辰", "南洋", 1.0).office("マロウ本社", "本社営業所", kMaxYen);
+    b.company("東都物産").stock_price = kMaxYen;
+    b.company("子A").stock_price = kMaxYen;
+    b.company("南洋").stock_price = 1e20;
+    for (const char* name : {"マロウ本社", "直営二", "子A", "子B"}) {
+        b.company(name).loan_data = {kMaxYen, 5};
+        b.company(name).keys.add(CompanyKey::loan_data);
+    }
+    return b.game();
+}
+
+TEST(ValueRanges, EveryWayOfAddingCashHoldsItAtTheTopOfTheRange) {
+    const struct {
+        const char* label;
+        std::function<void(Game&)> act;
+        std::function<double(const GameData&)> amount;  // the amount that would pass the top
+    } cases[] = {
+        {"a directly run company merged into the main company",
+         [](Game& g) {
+             switch_company(g, "直営二");
+             ASSERT_TRUE(merge_into_main(g).changed);
+         },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
+        {"its loan carried over",
+         [](Game& g) {
+             switch_company(g, "直営二");
+             merge_into_main(g);
+         },
+         [](const GameData& d) { return d.find_company("マロウ本社")->loan_data.amount; }},
+        {"two subsidiaries merged", [](Game& g) { ASSERT_TRUE(merge_sub_companies(g, "子A", "子B").changed); },
+         [](const GameData& d) { return d.find_company("子B")->cash; }},
+        {"their loans carried over", [](Game& g) { merge_sub_companies(g, "子A", "子B"); },
+         [](const GameData& d) { return d.find_company("子B")->loan_data.amount; }},
+        {"funds moved from a subsidiary",
+         [](Game& g) { ASSERT_TRUE(transfer_funds(g, "子A", "マロウ本社", "1000000000000000000").changed); },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
+        {"shares of a rival sold", [](Game& g) { ASSERT_TRUE(sell_other_stock(g, "東都物産", 1).changed); },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
+        {"a subsidiary sold", [](Game& g) { ASSERT_TRUE(sell_subsidiary(g, "子A").changed); },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
+        {"an office brought home", [](Game& g) { ASSERT_TRUE(integrate_sales_office(g, "本社営業所", true).changed); },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
+        {"a holder paid for the shares it sells",
+         [](Game& g) { ASSERT_TRUE(execute_takeover(g, "南洋", 1).changed); },
+         [](const GameData& d) { return d.find_company("北辰")->cash; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Game game = group_at_the_ceiling();
+        c.act(game);
+        EXPECT_EQ(c.amount(game.data), kMaxYen);
+        save_loads_back(game, c.label);
+    }
+}
+
+TEST(ValueRanges, FoundingACompanyWithMoreSharesThanASaveHoldsIsRefused) {
+    Game game = group_at_the_ceiling();
+    test::RecordingEvents events;
+    game.set_events(&events);
+    EXPECT_FALSE(create_subsidiary(game, SubsidiaryKind::securities, "大株数", "1000000", "1000000000000001", "").changed);
+    EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kCheckInput)});
+    EXPECT_TRUE(create_subsidiary(game, SubsidiaryKind::securities, "大株数", "1000000", "1000000000000000", "").changed);
+    // a joint venture of more than 10^17 yen would have more than 10^15 shares: its button stays off
+    EXPECT_FALSE(preview_joint_venture(game, "北辰", 50, "50000000000000200").button_enabled);
+    EXPECT_TRUE(preview_joint_venture(game, "北辰", 50, "50000000000000000").button_enabled);
+    EXPECT_TRUE(create_joint_venture(game, "北辰", "大合弁", 50, "50000000000000000").changed);
+    EXPECT_EQ(game.data.find_company("大合弁")->total_stocks, kMaxCount);
+    save_loads_back(game, "after the foundings");
+}
+
+/// A game holding `companies` in its three lists: the group at the ceiling, a rival to found a
+/// joint venture with, a brand for a chain store, and gone rivals to fill the lists.
+Game game_with_companies(std::size_t companies) {
+    Game game = group_at_the_ceiling();
+    GameData& d = game.data;
+    d.restaurant_brands.set("試験ブランド", BrandRecord{50000});
+    for (std::size_t i = 1; company_count(d) < companies; ++i) {
+        CompanyRecord& rec = d.rival_companies["清算済み" + std::to_string(i)];
+        rec.name = "清算済み" + std::to_string(i);
+        rec.status = "bankrupt";
+        rec.keys.add({CompanyKey::name, CompanyKey::status});
+    }
+    return game;
+}
+
+TEST(CompanyLimit, EveryFoundingOfThePlayersIsRefusedAtTheMostCompaniesASaveHolds) {
+    const MessageBox refusal{BoxKind::warning, "エラー", "会社の数が上限（10,000社）に達しているため、これ以上会社を設立できません。"};
+    EXPECT_EQ(company_limit_text(), refusal.text);
+    const struct {
+        const char* label;
+        std::function<ActionResult(Game&)> found;
+    } foundings[] = {
+        {"a directly run company", [](Game& g) { return create_player_company(g, "新会社", 1000000); }},
+        {"a real-estate subsidiary",
+         [](Game& g) { return create_subsidiary(g, SubsidiaryKind::real_estate, "新子会社", "100000", "1000", ""); }},
+        {"a development company",
+         [](Game& g) { return create_subsidiary(g, SubsidiaryKind::investment, "新子会社", "100000", "1000", ""); }},
+        {"a securities company",
+         [](Game& g) { return create_subsidiary(g, SubsidiaryKind::securities, "新子会社", "100000", "1000", ""); }},
+        {"a chain-store operator",
+         [](Game& g) { return create_subsidiary(g, SubsidiaryKind::chain_store, "新子会社", "100000", "1000", "試験ブランド"); }},
+        {"a joint venture", [](Game& g) { return create_joint_venture(g, "北辰", "新合弁", 50, "1000000"); }},
+    };
+    Game full = game_with_companies(kMaxCompanies);
+    const std::string before = save_to_string(full.data, full.map, &full.rng);
+    for (const auto& f : foundings) {
+        SCOPED_TRACE(f.label);
+        const ActionResult refused = f.found(full);
+        EXPECT_FALSE(refused.changed);
+        EXPECT_EQ(refused.boxes, std::vector<MessageBox>{refusal});
+        EXPECT_EQ(full.data.current_player_company_name, "マロウ本社");
+
+        Game one_short = game_with_companies(kMaxCompanies - 1);
+        EXPECT_TRUE(f.found(one_short).boxes.empty());
+        EXPECT_EQ(company_count(one_short.data), kMaxCompanies);
+        EXPECT_FALSE(f.found(one_short).boxes.empty());  // and then no further one
+        EXPECT_EQ(company_count(one_short.data), kMaxCompanies);
+    }
+    EXPECT_TRUE(save_to_string(full.data, full.map, &full.rng) == before);  // (no diff of two large files)
+}
+
+TEST(CompanyLimit, NoNewRivalAppearsAtTheMostCompaniesASaveHolds) {
+    Game full = game_with_companies(kMaxCompanies);
+    EXPECT_FALSE(full.data.create_rival_company(full.rng));
+    EXPECT_FALSE(full.data.create_hostile_securities_company(full.rng));
+    EXPECT_EQ(company_count(full.data), kMaxCompanies);
+    Game one_short = game_with_companies(kMaxCompanies - 1);
+    EXPECT_TRUE(one_short.data.create_hostile_securities_company(one_short.rng));
+    EXPECT_FALSE(one_short.data.create_rival_company(one_short.rng));
 }
 
 TEST(ValueRanges, AShareIssueBeyondTheCountASaveHoldsIsRefused) {

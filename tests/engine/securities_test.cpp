@@ -141,12 +141,13 @@ TEST(SecuritiesActions, CompaniesHeldAt09999ByTheGroupAreNoTargets) {
         {"0.5 + 0.4999 through a direct subsidiary: excluded, a stake in U", 0.4999, "S", {{"S", 0.5}, {"SS", 0.4999}},
          0.05},
         {"0.9998: one share from SS at 200", 0.4998, "S", {{"S", 0.5 + 0.001}, {"SS", 0.4998 - 0.001}}, 0},
-        {"SS belongs to another parent: h is 0.5, a majority of 11 shares", 0.4999, "P",
-         {{"S", 0.5 + 0.011}, {"SS", 0.4999 - 0.011}}, 0},
+        {"SS belongs to another parent: h is 0.5, a majority of 10 shares (0.01 of 1,000, not 11)", 0.4999, "P",
+         {{"S", 0.5 + 0.010}, {"SS", 0.4999 - 0.010}}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         StateBuilder b(kMain);
+        if (std::string_view(c.parent_of_ss) == "P") b.player("P", 0);  // a parent that no raid can buy
         b.rival("S", 100000, true).sub("SS", 0, c.parent_of_ss).holds(c.parent_of_ss, "SS", 1.0);
         b.rival("T", 0).holds("S", "T", 0.5).holds("SS", "T", c.held_by_ss).rival("U", 0).shares("U", 2000);
         Game game = b.game();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "market/securities.hpp"
 #include "market/share_purchase.hpp"
 #include "recording_events.hpp"
 #include "state_builder.hpp"
@@ -85,18 +86,72 @@ TEST(SharePurchasePricing, OnlyActiveSubsidiariesAndRivalsCanBeBought) {
 
 TEST(SharePurchasePricing, MarketSharesReportFreeFloatAndHolders) {
     StateBuilder b(kMain);
-    b.rival("T", 0).rival("O", 0).player("第二本社", 0).holds("A", "T", 0.25).holds("C", "T", 0.5);
+    b.rival("T", 0).rival("O", 0).player("第二本社", 0).rival("A", 0).rival("C", 0);
+    b.holds("A", "T", 0.25).holds("幽霊", "T", 0.125).holds("C", "T", 0.5);
     b.holds("A", "O", 0.7).holds("C", "O", 0.6);
     const GameData data = b.build();
 
     const auto [free_float, holders] = calculate_rival_market_shares(data, "T");
-    EXPECT_DOUBLE_EQ(free_float, 0.25);
-    EXPECT_EQ(holders, data.rival_companies.find("T")->ownership);
+    EXPECT_DOUBLE_EQ(free_float, 0.25);  // an entry naming no company is free float
+    EXPECT_EQ(Holders(holders.begin(), holders.end()), (Holders{{"A", 0.25}, {"C", 0.5}}));
     EXPECT_EQ(calculate_rival_market_shares(data, "O").first, 0.0);  // over-held: no free float, not negative
     for (const char* other : {"第二本社", "無名"}) {
         const auto [ff, map] = calculate_rival_market_shares(data, other);
         EXPECT_EQ(ff, 0.0);
         EXPECT_TRUE(map.empty());
+    }
+}
+
+// A holder entry naming no company (a company that no longer exists) is free float: every path
+// of the purchase buys it from the market at the plain price and pays nobody double for it.
+// T: 1,000 shares at 100, 60 % under a gone name, 10 % held by 北辰 (priced high, so that a
+// securities company does not raid it instead).
+StateBuilder ghost_held_target(double buyer_cash) {
+    StateBuilder b(kMain, buyer_cash);
+    b.rival("北辰", 0).rival("T", 0).rival("証券", buyer_cash, true).holds("幽霊", "T", 0.6).holds("北辰", "T", 0.1);
+    b.company("北辰").stock_price = 1000;
+    return b;
+}
+
+TEST(SharePurchaseGhostHolders, EveryPathBuysTheirSharesFromTheMarket) {
+    // 950 shares: 900 from the market at 100, 50 from 北辰 at 200 (not 300 + 600 from the gone
+    // name at 200 and 50 from 北辰: 160,000).
+    {
+        SCOPED_TRACE("the player's purchase");
+        Game game = ghost_held_target(1000000).game();
+        RecordingEvents events;
+        game.set_events(&events);
+        const std::optional<PurchaseQuote> quote = calculate_stock_purchase_details(game.data, "T", 950, kMain);
+        ASSERT_TRUE(quote.has_value());
+        EXPECT_EQ(quote->breakdown, (PurchaseBreakdown{900, {{"北辰", 50}}}));
+        EXPECT_DOUBLE_EQ(quote->cost, 100000);
+        execute_player_stock_purchase(game, "T", 950);
+        EXPECT_EQ(events.statuses.at(0), "「T」の株式を市場から900株, 北辰から50株買収しました。");
+        EXPECT_DOUBLE_EQ(game.data.cash, 900000);
+        EXPECT_DOUBLE_EQ(game.data.find_company("北辰")->cash, 10000);
+        EXPECT_EQ(ownership_of(game.data, "T"), (Holders{{"北辰", 0.05}, {std::string(kMain), 0.95}}));
+    }
+    {
+        SCOPED_TRACE("a computer purchase");
+        Game game = ghost_held_target(1000000).game();
+        const std::optional<AiPurchase> bought = perform_ai_stock_purchase(game, "証券", "T", 950);
+        ASSERT_TRUE(bought.has_value());
+        EXPECT_DOUBLE_EQ(bought->cost, 100000);
+        EXPECT_EQ(bought->qty, 950);
+        EXPECT_DOUBLE_EQ(game.data.find_company("証券")->cash, 900000);
+        EXPECT_DOUBLE_EQ(game.data.find_company("北辰")->cash, 10000);
+        EXPECT_EQ(ownership_of(game.data, "T"), (Holders{{"北辰", 0.05}, {"証券", 0.95}}));
+    }
+    {
+        // The whole of T costs 90,000 + 100 x 200 = 110,000, within 120,000 (priced with the
+        // gone name as a seller it cost 170,000, and only a majority was within reach).
+        SCOPED_TRACE("a securities company's December takeover");
+        Game game = ghost_held_target(120000).game();
+        securities_company_actions(game);
+        EXPECT_DOUBLE_EQ(game.data.find_company("証券")->cash, 10000);
+        EXPECT_DOUBLE_EQ(game.data.find_company("北辰")->cash, 20000);
+        EXPECT_EQ(ownership_of(game.data, "T"), (Holders{{"証券", 1.0}}));
+        EXPECT_EQ(game.data.sub_companies_data.find("T")->parent_company, "証券");
     }
 }
 
@@ -118,7 +173,7 @@ TEST(SharePurchaseTransfer, SellersKeepARemainderAboveOneTenThousandth) {
         SCOPED_TRACE(c.label);
         StateBuilder b(kMain);
         b.rival("T", 0).rival("S", 0).rival("B", 1e9).shares("T", c.total_stocks).holds("S", "T", c.held);
-        b.holds("X", "T", 1.0 - c.held);  // no free float: every share comes from the holders
+        b.rival("X", 0).holds("X", "T", 1.0 - c.held);  // no free float: every share comes from the holders
         Game game = b.game();
 
         const auto bought = perform_ai_stock_purchase(game, "B", "T", c.sold);
@@ -136,7 +191,8 @@ TEST(SharePurchaseTransfer, SellersKeepARemainderAboveOneTenThousandth) {
 
 TEST(SharePurchaseTransfer, BuyerEntryGoesToTheEndOrGrowsInPlace) {
     StateBuilder b(kMain);
-    b.rival("T", 0).holds("A", "T", 0.2).holds("B", "T", 0.1).holds("C", "T", 0.3);
+    b.rival("T", 0).rival("A", 0).rival("B", 0).rival("C", 0).rival("N", 0);
+    b.holds("A", "T", 0.2).holds("B", "T", 0.1).holds("C", "T", 0.3);
     Game game = b.game();
 
     EXPECT_EQ(transfer_stocks_and_cash(game, "N", "T", {100, {}}), 100);
@@ -147,7 +203,7 @@ TEST(SharePurchaseTransfer, BuyerEntryGoesToTheEndOrGrowsInPlace) {
 
 TEST(SharePurchaseTransfer, HoldingsAboveTheWholeAreScaledBack) {
     StateBuilder b(kMain);
-    b.sub("T", 0).holds("A", "T", 0.6).holds("C", "T", 0.4);
+    b.sub("T", 0).rival("A", 0).rival("C", 0).rival("N", 0).holds("A", "T", 0.6).holds("C", "T", 0.4);
     Game game = b.game();
 
     // 200 shares "from the market" of a company without free float: the sum becomes 1.2.

@@ -62,8 +62,12 @@ void check_invariants(const Game& game, const std::map<std::string, SeriesSnapsh
                 expect_finite(o.cash, when + " office cash " + office);
                 expect_finite(o.annual_sales, when + " office sales " + office);
             }
+            if (!rec.parent_company.empty()) {
+                EXPECT_NE(data.find_company(rec.parent_company), nullptr) << when << ": parent of " << name;
+            }
             double sum = 0;
             for (const auto& [holder, fraction] : rec.ownership) {
+                EXPECT_NE(data.find_company(holder), nullptr) << when << ": " << holder << " in " << name;
                 expect_finite(fraction, when + " stake in " + name);
                 EXPECT_GT(fraction, 0) << when << ": " << holder << " in " << name;
                 EXPECT_LE(fraction, 1) << when << ": " << holder << " in " << name;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/stock_charts.hpp"
 #include "state_builder.hpp"
+#include "views/stock_charts.hpp"
 
 namespace mg {
 namespace {

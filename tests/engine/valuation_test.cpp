@@ -257,11 +257,14 @@ TEST(Valuation, ParentIsTheSingleHolderAboveOneHalf) {
         {"a company holding itself has no parent", {{"R", 0.7}, {"X", 0.2}}, "active", ""},
         {"no holders clears the parent", {}, "active", ""},
         {"an inactive company is left alone", {{"X", 0.9}}, "bankrupt", "Z"},
+        {"a holder that is no company is free float, never a parent", {{"幽霊", 0.7}, {"X", 0.3}}, "active", ""},
+        {"a bankrupt holder is still a company", {{"倒産", 0.7}}, "active", "倒産"},
     };
     for (const ParentCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool as_rival : {false, true}) {
             StateBuilder b("M", 0);
+            b.rival("X", 0).rival("Y", 0).rival("倒産", 0).status("倒産", kBankrupt);
             if (as_rival)
                 b.rival("R", 0);
             else
@@ -280,7 +283,8 @@ TEST(Valuation, ParentIsTheSingleHolderAboveOneHalf) {
 }
 
 TEST(Valuation, ParentWritesOnlyWhatChanges) {
-    GameData d = StateBuilder("M", 0).rival("R", 0).rival("Q", 0).holds("X", "R", 0.8).holds("X", "Q", 0.8).build();
+    GameData d =
+        StateBuilder("M", 0).rival("X", 0).rival("R", 0).rival("Q", 0).holds("X", "R", 0.8).holds("X", "Q", 0.8).build();
     // A record without the key gains it at the end.
     update_company_parent(d, "R");
     EXPECT_EQ(d.rival_companies.find("R")->keys.order().back(), CompanyKey::parent_company);

@@ -1,5 +1,5 @@
-# Fails when an engine file includes a file of a higher layer, includes the tile look (which
-# only views may use), or includes Qt. The order is the one docs/architecture.md explains.
+# Fails when an engine file includes a file of a higher layer (so no rule reaches the views, which
+# sit on top), or includes Qt. The order is the one docs/architecture.md explains.
 # Usage: cmake -DENGINE_DIR=<src/engine> -P check_layers.cmake
 
 # Lowest first. A folder name stands for every file in it; a file name for a file at the root.
@@ -11,8 +11,8 @@ set(MG_LAYERS
   "market"
   "actions"
   "construction"
-  "month")
-set(MG_LOOK_UNIT "map/tile_look.hpp")
+  "month"
+  "views")
 
 if(NOT IS_DIRECTORY "${ENGINE_DIR}")
   message(FATAL_ERROR "ENGINE_DIR is not a folder: ${ENGINE_DIR}")
@@ -59,9 +59,6 @@ foreach(source IN LISTS sources)
     endif()
     if(NOT EXISTS "${ENGINE_DIR}/${target}")
       continue()
-    endif()
-    if(target STREQUAL MG_LOOK_UNIT AND NOT source MATCHES "^map/tile_look\\.")
-      list(APPEND faults "tile look outside views: ${source} includes ${target}")
     endif()
     layer_of("${target}" to)
     if(to GREATER from)

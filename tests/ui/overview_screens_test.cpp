@@ -13,8 +13,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "actions/overview.hpp"
-#include "actions/stock_charts.hpp"
 #include "map/map_view.hpp"
 #include "screen_fixture.hpp"
 #include "screens/chart_support.hpp"
@@ -24,6 +22,8 @@
 #include "screens/stock_chart_screen.hpp"
 #include "sim/valuation.hpp"
 #include "text/format.hpp"
+#include "views/overview.hpp"
+#include "views/stock_charts.hpp"
 
 using mg::test::ScreenFixture;
 using mg::test::StateBuilder;

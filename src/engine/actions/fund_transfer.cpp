@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sim/valuation.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -44,7 +45,7 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
         return result;
     }
     cash_of(from) -= value;
-    cash_of(to) += value;
+    cash_of(to) = saturated_yen(cash_of(to) + value);
     if (from == current || to == current) data.update_company_data_storage();
 
     game.events().status("「" + std::string(from) + "」から「" + std::string(to) + "」へ" + format_yen(value) + "を移動しました。");

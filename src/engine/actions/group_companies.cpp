@@ -11,6 +11,7 @@
 #include "sim/liquidation.hpp"
 #include "sim/valuation.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/colors.hpp"
 #include "text/format.hpp"
 
@@ -53,7 +54,7 @@ void carry_loan(CompanyRecord& survivor, CompanyRecord& absorbed) {
         survivor.loan_data.due_year = std::min(survivor.loan_data.due_year, absorbed.loan_data.due_year);
     else
         survivor.loan_data.due_year = absorbed.loan_data.due_year;
-    survivor.loan_data.amount += absorbed.loan_data.amount;
+    survivor.loan_data.amount = saturated_yen(survivor.loan_data.amount + absorbed.loan_data.amount);
     survivor.keys.add(CompanyKey::loan_data);
     absorbed.loan_data = {};
 }
@@ -74,10 +75,10 @@ bool move_buildings(Game& game, std::string_view from, std::string_view to) {
     return moved;
 }
 
-/// Companies whose parent names `from` get `to` as parent.
+/// Companies whose parent names `from` get `to` as parent (`to` itself gets none).
 void reparent(GameData& data, std::string_view from, std::string_view to) {
-    for_each_company(data, [&](const std::string&, CompanyRecord& rec) {
-        if (rec.parent_company == from) rec.parent_company = std::string(to);
+    for_each_company(data, [&](const std::string& name, CompanyRecord& rec) {
+        if (rec.parent_company == from) rec.parent_company = name == to ? std::string() : std::string(to);
     });
 }
 
@@ -119,6 +120,7 @@ ActionResult create_player_company(Game& game, std::string_view name, std::int64
     data.update_company_data_storage();
     const std::string founder_name = data.current_player_company_name;
     CompanyRecord* founder = data.player_companies.find(founder_name);
+    if (!room_for_another_company(data)) return ActionResult::box(BoxKind::warning, "エラー", company_limit_text());
     if (!founder || name.empty() || capital <= 0 || data.name_taken(name)) return ActionResult::box(
         bad_name_box().kind, bad_name_box().title, bad_name_box().text);
 
@@ -189,10 +191,17 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
             other.owned_other_stocks.set(name, count);
         }
     });
-    // The company's whole history follows its name; a gone company's series of that name go.
+    // The company's whole history follows its name, to the end of its category as the record
+    // goes to the end of its map; a gone company's series of that name go.
     drop_series(data, name);
     for (HistorySeries* series : {&data.stock_price_history, &data.market_cap_history})
-        for (auto& [category, companies] : *series) companies.rename(old_name, name);
+        for (auto& [category, companies] : *series) {
+            std::vector<double>* values = companies.find(old_name);
+            if (!values) continue;
+            std::vector<double> moved = std::move(*values);
+            companies.erase(old_name);
+            companies.set(name, std::move(moved));
+        }
 
     game.events().panel_changed();
     refresh_all_tiles(game);
@@ -229,7 +238,7 @@ ActionResult merge_into_main(Game& game) {
     CompanyRecord* m = data.player_companies.find(main_name);
     if (!c || !m) return {};
 
-    m->cash += c->cash;
+    m->cash = saturated_yen(m->cash + c->cash);
     for (const auto& [held, count] : c->owned_other_stocks) {
         if (count <= 0 || held == main_name) continue;
         if (std::int64_t* mine = m->owned_other_stocks.find(held))
@@ -301,7 +310,7 @@ ActionResult merge_sub_companies(Game& game, std::string_view from, std::string_
     const std::string f_name(from), t_name(into);
     CompanyRecord& f = *data.sub_companies_data.find(from);
     CompanyRecord& t = *data.sub_companies_data.find(into);
-    t.cash += f.cash;
+    t.cash = saturated_yen(t.cash + f.cash);
     carry_loan(t, f);
     const bool securities = f.is_securities;
     const std::string parent = t.parent_company;

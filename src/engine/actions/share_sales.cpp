@@ -5,6 +5,8 @@
 
 #include "sim/liquidation.hpp"
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -13,10 +15,6 @@ namespace {
 
 // A seller's remaining fraction below this is dropped from the holders.
 constexpr double kSoldOutFraction = 0.00001;
-
-std::int64_t whole_shares(std::int64_t total_stocks, double fraction) {
-    return static_cast<std::int64_t>(static_cast<double>(total_stocks) * fraction);
-}
 
 // A fraction as a percentage with one decimal and the percent sign ("60.0%").
 std::string percent1(double fraction) {
@@ -63,7 +61,7 @@ ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t
     if (!rec->active() || !fraction || whole_shares(rec->total_stocks, *fraction) < n) return result;
 
     const double proceeds = static_cast<double>(n) * rec->stock_price;
-    data.cash += proceeds;
+    data.cash = saturated_yen(data.cash + proceeds);
     const double left = *fraction - static_cast<double>(n) / static_cast<double>(rec->total_stocks);
     if (left < kSoldOutFraction)
         rec->ownership.erase(data.current_player_company_name);
@@ -106,7 +104,7 @@ ActionResult sell_subsidiary(Game& game, std::string_view name) {
         const double f = *fraction;
         sub->ownership.erase(holder);
         const double payment = f * static_cast<double>(sub->total_stocks) * sub->stock_price;
-        rec.cash += payment;
+        rec.cash = saturated_yen(rec.cash + payment);
         rec.keys.add(CompanyKey::cash);
         sold_fraction += f;
         proceeds += payment;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "state/share_counts.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -21,6 +23,13 @@ std::int64_t whole_cash(double cash) {
 }
 
 void refused(Game& game, std::string_view text) { game.events().status(text); }
+
+/// The warning box of a founding refused because the game holds as many companies as a save file does.
+ActionResult company_limit_refusal() { return ActionResult::box(BoxKind::warning, "エラー", company_limit_text()); }
+
+/// The shares of a joint venture: the whole part of its total capital ÷ 100 (the partner's part
+/// comes from the percentage, so 7,000,000 at 14 % make 49,999,999.99999999 yen: 500,000 shares).
+std::int64_t joint_venture_shares(double total) { return whole_shares(total / 100); }
 
 }  // namespace
 
@@ -77,11 +86,13 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
         report_no_brand_for_chain(game);
         return result;
     }
+    if (!room_for_another_company(data)) return company_limit_refusal();
     const NumberParse capital = parse_whole_number(capital_text);
     const NumberParse shares = parse_whole_number(shares_text);
     const bool brand_ok = kind != SubsidiaryKind::chain_store || data.restaurant_brands.contains(brand);
-    if (!capital.ok || !shares.ok || name.empty() || capital.value <= 0 || shares.value <= 0 || !brand_ok ||
-        data.name_taken(name)) {
+    // more shares than a save holds are refused like any other number out of place
+    if (!capital.ok || !shares.ok || name.empty() || capital.value <= 0 || shares.value <= 0 || shares.value > kMaxCount ||
+        !brand_ok || data.name_taken(name)) {
         refused(game, kCheckInput);
         return result;
     }
@@ -150,7 +161,8 @@ JointVenturePreview preview_joint_venture(const Game& game, std::string_view par
     preview.partner_investment = b;
     preview.partner_label = "パートナーの出資額: " + format_yen(b);
     const CompanyRecord* rival = game.data.rival_companies.find(partner);
-    preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0;
+    preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
+                             joint_venture_shares(invested + b) <= kMaxCount;
     return preview;
 }
 
@@ -164,6 +176,7 @@ ActionResult create_joint_venture(Game& game, std::string_view partner, std::str
                                   std::string_view investment_text) {
     GameData& data = game.data;
     ActionResult result;
+    if (!room_for_another_company(data)) return company_limit_refusal();
     if (std::optional<MessageBox> problem = joint_venture_name_problem(game, name, partner)) {
         result.boxes.push_back(*problem);
         return result;
@@ -188,7 +201,7 @@ ActionResult create_joint_venture(Game& game, std::string_view partner, std::str
     rec.name = std::string(name);
     rec.cash = total;
     rec.stock_price = 100.0;
-    rec.total_stocks = static_cast<std::int64_t>(total / 100);
+    rec.total_stocks = joint_venture_shares(total);
     rec.last_stock_price = 100.0;
     rec.start_year = data.game_year;
     rec.parent_company = p >= 0.5 ? data.current_player_company_name : std::string(partner);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -16,8 +17,7 @@ const CompanyRecord* find_target(const GameData& data, std::string_view name) {
 }
 
 std::int64_t unheld_shares(std::int64_t total_stocks, double player_ownership) {
-    return std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(static_cast<double>(total_stocks) * (1.0 - player_ownership)));
+    return std::max<std::int64_t>(0, whole_shares(total_stocks, 1.0 - player_ownership));
 }
 
 }  // namespace

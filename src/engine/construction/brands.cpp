@@ -6,7 +6,6 @@
 #include "construction/map_modes.hpp"
 #include "state/build_menu.hpp"
 #include "state/rule_tables.hpp"
-#include "text/format.hpp"
 #include "text/number_input.hpp"
 
 namespace mg {
@@ -23,14 +22,6 @@ std::optional<std::int64_t> typed_cost(std::string_view text) {
 }
 
 }  // namespace
-
-std::string brand_cost_text(std::int64_t slider_value) { return format_count(slider_value); }
-
-std::optional<std::int64_t> brand_slider_position(std::string_view cost_text) {
-    const std::optional<std::int64_t> cost = typed_cost(cost_text);
-    if (!cost || *cost < kBrandCostMin || *cost > kBrandCostMax) return std::nullopt;
-    return cost;
-}
 
 bool valid_brand_name(const GameData& data, std::string_view name) {
     // Outlets are told from other buildings by their name, so a brand may share none.

@@ -31,13 +31,6 @@ inline constexpr std::string_view kInvalidBrandName = "無効なブランド名�
 inline constexpr std::string_view kBrandCostOutOfRange =
     "一店舗あたりの建設費は ¥10,000 から ¥1,000,000 の範囲で入力してください。";
 
-/// The cost field's text for a slider position: comma-grouped ("60,000").
-std::string brand_cost_text(std::int64_t slider_value);
-
-/// Where a typed cost moves the slider: the number without commas when it lies in the slider's
-/// range; nothing (the slider stays) otherwise.
-std::optional<std::int64_t> brand_slider_position(std::string_view cost_text);
-
 /// Whether a name, as typed, can be a new brand: not empty, not a brand yet, and not the name of
 /// a building (a catalogue row, the tower block even before it is researched, or a landmark).
 bool valid_brand_name(const GameData& data, std::string_view name);

@@ -9,6 +9,7 @@
 #include "construction/map_modes.hpp"
 #include "sim/valuation.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -230,10 +231,10 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
         ++bought;
         const double value = kind_value(data, *tile);
         if (CompanyRecord* seller = data.rival_companies.find(tile->owner)) {
-            seller->cash += value;
+            seller->cash = saturated_yen(seller->cash + value);
             seller->keys.add(CompanyKey::cash);
         } else if (CompanyRecord* sub = data.sub_companies_data.find(tile->owner)) {
-            sub->cash += value;
+            sub->cash = saturated_yen(sub->cash + value);
             sub->keys.add(CompanyKey::cash);
         }
         if (BuildingRecord* b = record_at(data, x, y)) b->owner = *destination;
@@ -322,7 +323,7 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
         tile->level = 1;
         refresh_tile(game, x, y);
     }
-    data.cash += refund;
+    data.cash = saturated_yen(data.cash + refund);
     data.update_company_data_storage();
     game.events().panel_changed();
     cleanup_current_mode(game);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 #include "text/number_input.hpp"
 
@@ -194,7 +195,7 @@ ActionResult integrate_sales_office(Game& game, std::string_view name, bool answ
     if (!office || !answer_yes) return {};
 
     const double office_cash = office->cash;
-    rec->cash += office_cash;
+    rec->cash = saturated_yen(rec->cash + office_cash);
     rec->keys.add(CompanyKey::cash);
 
     std::int64_t count = 0;

@@ -9,6 +9,7 @@
 
 #include "market/share_purchase.hpp"
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -60,10 +61,6 @@ double group_holding(const CompanyRecord& target, std::string_view securities, c
             h += fraction;
     }
     return h;
-}
-
-std::int64_t shares_needed(std::int64_t total_stocks, double fraction) {
-    return static_cast<std::int64_t>(std::ceil(static_cast<double>(total_stocks) * fraction));
 }
 
 // The stake candidates in buying order: the companies the securities company holds most of
@@ -142,14 +139,17 @@ void securities_company_actions(Game& game) {
         std::optional<Takeover> full, majority;
         auto note = [&](const Candidate& t, std::int64_t shares, std::optional<Takeover>& best) {
             if (!t.tradeable) return;
-            const std::optional<double> cost = purchase_cost(*t.tradeable, shares, s);
+            // Every share costs at least its price: a purchase beyond that bound is beyond the cash.
+            const double price = t.tradeable->stock_price;
+            if (price > 0 && static_cast<double>(shares) * price > self->cash + 1e-9 * std::abs(self->cash)) return;
+            const std::optional<double> cost = purchase_cost(data, *t.tradeable, shares, s);
             if (!cost || self->cash < *cost) return;
             if (!best || *cost < best->cost) best = Takeover{&t, *cost, shares};
         };
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const std::int64_t total = candidates[i].rec->total_stocks;
-            note(candidates[i], shares_needed(total, 1.0 - holdings[i]), full);
-            if (holdings[i] < kMajority) note(candidates[i], shares_needed(total, kMajority - holdings[i]), majority);
+            note(candidates[i], shares_to_make_up(total, 1.0 - holdings[i]), full);
+            if (holdings[i] < kMajority) note(candidates[i], shares_to_make_up(total, kMajority - holdings[i]), majority);
         }
 
         if (const std::optional<Takeover>& chosen = full ? full : majority) {
@@ -175,7 +175,7 @@ void securities_company_actions(Game& game) {
             const CompanyRecord& t = *candidates[i].rec;
             if (t.stock_price <= 0 || t.total_stocks <= 0) return false;
             const std::int64_t stake =
-                std::max<std::int64_t>(1, static_cast<std::int64_t>(kStakeFraction * static_cast<double>(t.total_stocks)));
+                std::max<std::int64_t>(1, whole_shares(t.total_stocks, kStakeFraction));
             const std::string target(candidates[i].name);
             const std::optional<AiPurchase> bought = perform_ai_stock_purchase(game, s, target, stake);
             if (!bought) return false;

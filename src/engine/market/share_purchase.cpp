@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -28,8 +30,15 @@ double held_sum(const OrderedMap<double>& ownership) {
     return sum;
 }
 
-std::int64_t whole_shares(std::int64_t total_stocks, double fraction) {
-    return static_cast<std::int64_t>(static_cast<double>(total_stocks) * fraction);
+// A holder entry naming no company is free float: nobody to sell it or to be paid for it.
+bool is_holder(const GameData& data, std::string_view name) { return data.find_company(name) != nullptr; }
+
+// The fraction held by companies that exist.
+double held_by_companies(const GameData& data, const OrderedMap<double>& ownership) {
+    double sum = 0;
+    for (const auto& [holder, fraction] : ownership)
+        if (is_holder(data, holder)) sum += fraction;
+    return sum;
 }
 
 }  // namespace
@@ -37,7 +46,10 @@ std::int64_t whole_shares(std::int64_t total_stocks, double fraction) {
 std::pair<double, OrderedMap<double>> calculate_rival_market_shares(const GameData& data, std::string_view target) {
     const CompanyRecord* rec = find_tradeable(data, target);
     if (!rec) return {0.0, {}};
-    return {std::max(0.0, 1.0 - held_sum(rec->ownership)), rec->ownership};
+    OrderedMap<double> holders;
+    for (const auto& [holder, fraction] : rec->ownership)
+        if (is_holder(data, holder)) holders.set(holder, fraction);
+    return {std::max(0.0, 1.0 - held_sum(holders)), std::move(holders)};
 }
 
 namespace {
@@ -45,11 +57,14 @@ namespace {
 // Prices n shares of an active subsidiary's or rival's record for buyer: the market first at
 // the price, then the other holders in map order at twice the price. Lists the sellers into
 // `breakdown` when given; nothing when not enough shares can be found.
-std::optional<double> price_purchase(const CompanyRecord& rec, std::int64_t n, std::string_view buyer,
-                                     PurchaseBreakdown* breakdown) {
+std::optional<double> price_purchase(const GameData& data, const CompanyRecord& rec, std::int64_t n,
+                                     std::string_view buyer, PurchaseBreakdown* breakdown) {
     double cost = 0;
     const double price = rec.stock_price;
-    const std::int64_t free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_sum(rec.ownership)));
+    std::int64_t free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_sum(rec.ownership)));
+    // Entries naming no company add to the free float; they matter only when the market falls short.
+    if (free_float < n)
+        free_float = whole_shares(rec.total_stocks, std::max(0.0, 1.0 - held_by_companies(data, rec.ownership)));
     const std::int64_t market = std::min(n, free_float);
     if (market > 0) {
         cost += static_cast<double>(market) * price;
@@ -60,7 +75,7 @@ std::optional<double> price_purchase(const CompanyRecord& rec, std::int64_t n, s
         for (const auto& [holder, fraction] : rec.ownership) {
             if (holder == buyer) continue;
             const std::int64_t shares = whole_shares(rec.total_stocks, fraction);
-            if (shares <= 0) continue;
+            if (shares <= 0 || !is_holder(data, holder)) continue;
             const std::int64_t q = std::min(remaining, shares);
             cost += static_cast<double>(q) * price * 2;
             if (breakdown) breakdown->sellers.emplace_back(holder, q);
@@ -79,7 +94,7 @@ std::optional<PurchaseQuote> calculate_stock_purchase_details(const GameData& da
     const CompanyRecord* rec = find_tradeable(data, target);
     if (!rec || !rec->active()) return std::nullopt;
     PurchaseQuote quote;
-    const std::optional<double> cost = price_purchase(*rec, n, buyer, &quote.breakdown);
+    const std::optional<double> cost = price_purchase(data, *rec, n, buyer, &quote.breakdown);
     if (!cost) return std::nullopt;
     quote.cost = *cost;
     return quote;
@@ -87,9 +102,10 @@ std::optional<PurchaseQuote> calculate_stock_purchase_details(const GameData& da
 
 const CompanyRecord* tradeable_company(const GameData& data, std::string_view name) { return find_tradeable(data, name); }
 
-std::optional<double> purchase_cost(const CompanyRecord& target, std::int64_t n, std::string_view buyer) {
+std::optional<double> purchase_cost(const GameData& data, const CompanyRecord& target, std::int64_t n,
+                                    std::string_view buyer) {
     if (!target.active()) return std::nullopt;
-    return price_purchase(target, n, buyer, nullptr);
+    return price_purchase(data, target, n, buyer, nullptr);
 }
 
 std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::string_view target,
@@ -99,6 +115,11 @@ std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::s
     if (!rec || rec->total_stocks <= 0) return 0;
     const double total = static_cast<double>(rec->total_stocks);
     const double price = rec->stock_price;
+    // Entries naming no company were priced as free float; the market's shares include them.
+    std::vector<std::string> ghosts;
+    for (const auto& entry : rec->ownership)
+        if (!is_holder(data, entry.first)) ghosts.push_back(entry.first);
+    for (const std::string& ghost : ghosts) rec->ownership.erase(ghost);
 
     std::int64_t moved = breakdown.market;
     for (const auto& seller : breakdown.sellers) moved += seller.second;
@@ -108,10 +129,10 @@ std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::s
     for (const auto& [seller, q] : breakdown.sellers) {
         const double payment = static_cast<double>(q) * price * 2;
         if (seller == data.current_player_company_name) {
-            data.cash += payment;
+            data.cash = saturated_yen(data.cash + payment);
             data.update_company_data_storage();
         } else if (CompanyRecord* paid = data.find_company(seller)) {
-            paid->cash += payment;
+            paid->cash = saturated_yen(paid->cash + payment);
             paid->keys.add(CompanyKey::cash);
         }
         if (double* left = rec->ownership.find(seller)) {

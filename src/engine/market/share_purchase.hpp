@@ -33,6 +33,7 @@ struct AiPurchase {
 };
 
 /// The free-float fraction of a subsidiary or rival and its holders; (0, empty) for other names.
+/// A holder entry naming no company is free float and not listed.
 std::pair<double, OrderedMap<double>> calculate_rival_market_shares(const GameData& data, std::string_view target);
 
 /// Prices buying n shares of target for buyer; nothing when not enough shares can be found.
@@ -46,7 +47,8 @@ const CompanyRecord* tradeable_company(const GameData& data, std::string_view na
 /// The cost alone of buying n shares of that record for buyer, priced as
 /// calculate_stock_purchase_details prices it (nothing when impossible): for comparing many
 /// purchases without listing their sellers.
-std::optional<double> purchase_cost(const CompanyRecord& target, std::int64_t n, std::string_view buyer);
+std::optional<double> purchase_cost(const GameData& data, const CompanyRecord& target, std::int64_t n,
+                                    std::string_view buyer);
 
 /// Moves the shares of a priced purchase to the buyer and pays the selling holders; returns
 /// the shares moved. The buyer's money is taken by the caller.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "state/tile_fields.hpp"
 #include "text/format.hpp"
 
@@ -42,8 +43,6 @@ std::string joined(const std::vector<std::string>& items) {
     }
     return text;
 }
-
-std::int64_t whole_part(double v) { return static_cast<std::int64_t>(v); }
 
 // The tile under a building becomes empty land and is redrawn; false when the map has no such tile.
 bool clear_tile(Game& game, std::int64_t x, std::int64_t y) {
@@ -85,6 +84,19 @@ CompanyRecord& move_to_rivals(GameData& data, OrderedMap<CompanyRecord>& from, s
     return data.rival_companies.set(name, std::move(rec));
 }
 
+// A company that no longer exists holds nothing and is nobody's parent: its entries leave every
+// holder map that still has them (directly run companies' and gone companies' included; those
+// shares return to the free float), and each company it was parent of takes the parent its
+// remaining holders give it, as in December.
+void forget_holder(GameData& data, std::string_view name) {
+    constexpr Family kAll[] = {Family::player, Family::sub, Family::rival};
+    for (Family family : kAll)
+        for (auto& [other_name, other] : data.companies(family)) other.ownership.erase(name);
+    for (Family family : kAll)
+        for (auto& [other_name, other] : data.companies(family))
+            if (other.parent_company == name) other.parent_company = parent_by_holders(data, other_name, other);
+}
+
 }  // namespace
 
 void liquidate_assets_for_main_company(Game& game, std::string_view name) {
@@ -122,7 +134,7 @@ void liquidate_assets_for_main_company(Game& game, std::string_view name) {
             if (!held || !active_or_unmarked(*held) || target == main_name) continue;
             const double* fraction = held->ownership.find(main_name);
             if (!fraction || !(*fraction > 0)) continue;
-            const std::int64_t count = whole_part(*fraction * static_cast<double>(held->total_stocks));
+            const std::int64_t count = whole_shares(held->total_stocks, *fraction);
             if (count <= 0) continue;
             const double price = held->stock_price;
             held->ownership.erase(main_name);
@@ -137,7 +149,7 @@ void liquidate_assets_for_main_company(Game& game, std::string_view name) {
     if (main().cash < 0) {
         CompanyRecord& rec = main();
         const std::int64_t sellable =
-            std::max<std::int64_t>(0, whole_part(static_cast<double>(rec.owned_stocks) - static_cast<double>(rec.total_stocks) * 0.5));
+            std::max<std::int64_t>(0, whole_shares(static_cast<double>(rec.owned_stocks) - static_cast<double>(rec.total_stocks) * 0.5));
         if (sellable > 0) {
             const double price = rec.has(CompanyKey::stock_price) ? rec.stock_price : 0.0;
             // the shares the debt needs, compared as a number first: a huge debt at a tiny price needs more than any count
@@ -178,7 +190,7 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
         if (!held || !active_or_unmarked(*held)) continue;
         const double* fraction = held->ownership.find(company_name);
         if (!fraction || !(*fraction > 0)) continue;
-        const std::int64_t count = whole_part(*fraction * static_cast<double>(held->total_stocks));
+        const std::int64_t count = whole_shares(held->total_stocks, *fraction);
         if (count <= 0) continue;
         const double amount = static_cast<double>(count) * held->stock_price;
         held->ownership.erase(company_name);
@@ -252,7 +264,7 @@ void release_owned_stocks_to_market(Game& game, std::string_view name) {
             if (!held.active()) continue;
             const double* fraction = held.ownership.find(name);
             if (!fraction) continue;
-            const std::int64_t count = whole_part(static_cast<double>(held.total_stocks) * *fraction);
+            const std::int64_t count = whole_shares(held.total_stocks, *fraction);
             held.ownership.erase(name);
             if (count > 0) released.push_back(held_name + "(" + std::to_string(count) + "株)");
         }
@@ -272,6 +284,7 @@ void dissolve_player_company(Game& game, std::string_view name) {
     // when the founder has been sold off as a rival since).
     for (Family family : {Family::player, Family::sub, Family::rival})
         for (auto& [other_name, other] : data.companies(family)) other.owned_other_stocks.erase(name);
+    forget_holder(data, name);
     for (HistorySeries* history : {&data.stock_price_history, &data.market_cap_history})
         if (OrderedMap<std::vector<double>>* series = history->find(kCategoryPlayer)) series->erase(name);
     refresh_all_tiles(game);

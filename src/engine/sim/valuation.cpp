@@ -190,28 +190,29 @@ bool is_player_group_company(const GameData& data, std::string_view name) {
     return GroupValuation(data).in_player_group(name);
 }
 
+std::string parent_by_holders(const GameData& data, std::string_view name, const CompanyRecord& rec) {
+    // The largest holder; looked up once, and the walk repeated over companies only when it is none.
+    auto largest = [&rec](auto&& counts) {
+        const std::pair<std::string, double>* top = nullptr;
+        for (const auto& entry : rec.ownership)
+            if (counts(entry.first) && (!top || entry.second > top->second)) top = &entry;
+        return top;
+    };
+    const std::pair<std::string, double>* top = largest([](const std::string&) { return true; });
+    if (top && !data.find_company(top->first))  // a name no company bears is free float
+        top = largest([&data](const std::string& holder) { return data.find_company(holder) != nullptr; });
+    if (!top || !(top->second > 0.5) || top->first == name) return {};
+    return top->first;
+}
+
 void update_company_parent(GameData& data, std::string_view name) {
     CompanyRecord* rec = data.sub_companies_data.find(name);
     if (!rec) rec = data.rival_companies.find(name);
     if (!rec || !rec->active()) return;
 
-    auto clear_parent = [rec] {
-        rec->parent_company.clear();
-        rec->keys.add(CompanyKey::parent_company);
-    };
-    if (rec->ownership.empty()) {
-        clear_parent();
-        return;
-    }
-    auto top = rec->ownership.begin();
-    for (auto it = rec->ownership.begin(); it != rec->ownership.end(); ++it)
-        if (it->second > top->second) top = it;
-    if (!(top->second > 0.5) || top->first == name) {
-        clear_parent();
-        return;
-    }
-    if (rec->parent_company == top->first && rec->has(CompanyKey::parent_company)) return;
-    rec->parent_company = top->first;
+    std::string parent = parent_by_holders(data, name, *rec);
+    if (!parent.empty() && rec->parent_company == parent && rec->has(CompanyKey::parent_company)) return;
+    rec->parent_company = std::move(parent);
     rec->keys.add(CompanyKey::parent_company);
 }
 

@@ -28,7 +28,12 @@ double get_total_player_ownership(const GameData& data, std::string_view name);
 /// True for the current company and for every company the group holds at 49.999 % or more.
 bool is_player_group_company(const GameData& data, std::string_view name);
 
-/// Re-assigns a subsidiary's or rival's parent to its single holder above one half, if any.
+/// The parent a company's holders give it: its largest holder (the first of equal ones) when
+/// that holds more than one half and is not the company itself, else nothing (empty). Holder
+/// entries naming no company are free float and never a parent.
+std::string parent_by_holders(const GameData& data, std::string_view name, const CompanyRecord& rec);
+
+/// Re-assigns an active subsidiary's or rival's parent as its holders give it (December).
 void update_company_parent(GameData& data, std::string_view name);
 
 /// The monthly revaluation: every active company's share price becomes its assets per share.

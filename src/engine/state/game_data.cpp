@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "state/value_ranges.hpp"
+
 namespace mg {
 
 void init_main_company_record(CompanyRecord& rec, std::string_view name) {
@@ -142,7 +144,9 @@ BuildingRecord new_building_record(const std::string& kind, const std::string& o
     return b;
 }
 
+// A game that holds as many companies as a save file does founds no further rival.
 std::optional<std::string> GameData::create_rival_company(Random& rng, double initial_cash) {
+    if (!room_for_another_company(*this)) return std::nullopt;
     std::vector<const std::string*> candidates;
     for (const std::string& n : rival_names)
         if (!name_taken(n)) candidates.push_back(&n);
@@ -156,6 +160,7 @@ std::optional<std::string> GameData::create_rival_company(Random& rng, double in
 }
 
 std::optional<std::string> GameData::create_hostile_securities_company(Random& rng) {
+    if (!room_for_another_company(*this)) return std::nullopt;
     std::vector<const std::string*> candidates;
     for (const std::string& n : securities_rival_names)
         if (!name_taken(n)) candidates.push_back(&n);

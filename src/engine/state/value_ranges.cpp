@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/format.hpp"
+
 namespace mg {
 namespace {
 
@@ -66,6 +68,15 @@ void hold_company(CompanyRecord& r) {
 }
 
 }  // namespace
+
+bool room_for_another_company(const GameData& data) {
+    return data.player_companies.size() + data.sub_companies_data.size() + data.rival_companies.size() < kMaxCompanies;
+}
+
+std::string company_limit_text() {
+    return "会社の数が上限（" + format_count(static_cast<std::int64_t>(kMaxCompanies)) +
+           "社）に達しているため、これ以上会社を設立できません。";
+}
 
 double saturated_yen(double amount) {
     hold(amount, -kMaxYen, kMaxYen);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "state/game_data.hpp"
 #include "state/map_grid.hpp"
@@ -61,6 +62,13 @@ inline constexpr std::size_t kMaxBuildings = 2500;
 /// A count after adding n (n ≥ 0), or nothing when it would pass kMaxCount: a share issue
 /// that would leave the range is refused.
 inline bool count_fits(std::int64_t count, std::int64_t n) { return n <= kMaxCount && count <= kMaxCount - n; }
+
+/// True when the game has room for one more company: a save file holds at most kMaxCompanies
+/// in its three lists together, gone companies included.
+bool room_for_another_company(const GameData& data);
+
+/// The player's refusal when the game holds as many companies as a save file does.
+std::string company_limit_text();
 
 /// A yen amount held at the edge of the range it may take.
 double saturated_yen(double amount);

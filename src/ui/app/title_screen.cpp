@@ -2,6 +2,7 @@
 #include "app/title_screen.hpp"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "app/resources.hpp"
 #include "map/new_game.hpp"
+#include "state/save_file.hpp"
 
 namespace mg::ui {
 
@@ -143,6 +145,7 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
     credits_button = new QPushButton(QStringLiteral("スタッフロール"), this);
     for (QPushButton* button : {start_button, load_button, autosave_button, help_button, credits_button})
         layout->addWidget(button, 0, Qt::AlignHCenter);
+    show_save_place();
 
     auto* area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
@@ -155,6 +158,15 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
+}
+
+void TitleScreen::show_save_place() {
+    const std::filesystem::path slot = save_file_path();
+    const auto native = [](const std::filesystem::path& file) {
+        return QDir::toNativeSeparators(QString::fromStdString(file.string()));
+    };
+    load_button->setToolTip(QStringLiteral("セーブデータの場所: %1").arg(native(slot)));
+    autosave_button->setToolTip(QStringLiteral("オートセーブの場所: %1").arg(native(autosave_path(slot))));
 }
 
 void TitleScreen::add_sound_controls(QWidget* controls) {

@@ -30,6 +30,9 @@ public:
     /// Puts the mute switch and the volume slider under the buttons.
     void add_sound_controls(QWidget* controls);
 
+    /// The load buttons' tooltips name the save slot and the autosave.
+    void show_save_place();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

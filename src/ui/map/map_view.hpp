@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game.hpp"
-#include "map/tile_look.hpp"
+#include "views/tile_look.hpp"
 
 class QPainter;
 

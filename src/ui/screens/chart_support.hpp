@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "actions/view_data.hpp"
+#include "views/view_data.hpp"
 
 class QAbstractAxis;
 class QChart;

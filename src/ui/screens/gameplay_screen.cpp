@@ -32,7 +32,6 @@
 #include "actions/fund_transfer.hpp"
 #include "actions/group_companies.hpp"
 #include "actions/loans.hpp"
-#include "actions/panel.hpp"
 #include "actions/research.hpp"
 #include "actions/saving.hpp"
 #include "actions/share_sales.hpp"
@@ -70,6 +69,7 @@
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
 #include "text/format.hpp"
+#include "views/panel.hpp"
 
 namespace mg::ui {
 
@@ -880,7 +880,7 @@ void GamePlayScreen::return_to_title() {
 }
 
 std::filesystem::path GamePlayScreen::save_path() const {
-    return save_dir_.isEmpty() ? save_file_path() : get_save_path(to_path(save_dir_));
+    return save_dir_.isEmpty() ? save_file_path_for_writing() : get_save_path(to_path(save_dir_));
 }
 
 void GamePlayScreen::autosave() {

@@ -71,10 +71,11 @@ public:
     void return_to_title();
     /// "セーブ": writes the save file and tells the player how it went.
     void perform_save();
-    /// Where "セーブ" writes savegame.json; empty restores the default (MG_SAVE_DIR, else the
-    /// executable's folder).
+    /// Where "セーブ" writes savegame.json; empty restores the default (the game's save folder:
+    /// MG_SAVE_DIR, else beside the executable, else the player's data folder).
     void set_save_dir(const QString& dir) { save_dir_ = dir; }
-    /// The save file "セーブ" writes; the January autosave lies beside it.
+    /// The save file "セーブ" writes, its folder made when it is the player's data folder and
+    /// still missing; the January autosave lies beside it.
     std::filesystem::path save_path() const;
     /// Saves without the success box (closing the window); a failure is shown, and false returned.
     bool save_quietly();

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "app/resources.hpp"
+
 namespace mg::ui {
 
-QString HelpScreen::instructions_text() {
+QString HelpScreen::instructions_text(const QString& save_folder) {
     const QStringList lines{
         QStringLiteral("【ゲームの目的とモード】"),
         QStringLiteral("・通常モード: あなたの会社の「連結総資産」を100億円にすることが目標です。"),
@@ -42,6 +44,8 @@ QString HelpScreen::instructions_text() {
         QStringLiteral("・マップ操作: マウスホイールまたはキーボードの'Z'/'X'で拡大縮小が可能です。"),
         QStringLiteral("・時間操作: 右下のボタンでゲーム速度の変更や一時停止が可能です。"),
         QStringLiteral("・セーブ/ロード: いつでもゲームの進行状況を保存・再開できます。"),
+        QStringLiteral("・セーブの保存先: %1（セーブは savegame.json、毎年1月のオートセーブは autosave.json）")
+            .arg(save_folder),
     };
     return lines.join(QLatin1Char('\n'));
 }
@@ -57,7 +61,7 @@ HelpScreen::HelpScreen(QWidget* parent) : QWidget(parent) {
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
-    text_label = new QLabel(instructions_text());
+    text_label = new QLabel(instructions_text(save_folder_for_display()));
     text_label->setTextFormat(Qt::PlainText);
     text_label->setWordWrap(true);
     text_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

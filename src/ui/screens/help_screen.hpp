@@ -14,8 +14,8 @@ class HelpScreen : public QWidget {
 public:
     explicit HelpScreen(QWidget* parent = nullptr);
 
-    /// The instructions as shown, one line per row.
-    static QString instructions_text();
+    /// The instructions as shown, one line per row; the last row names the save folder.
+    static QString instructions_text(const QString& save_folder);
 
     QLabel* text_label = nullptr;
     QPushButton* back_button = nullptr;

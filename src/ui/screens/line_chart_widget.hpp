@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "actions/view_data.hpp"
+#include "views/view_data.hpp"
 
 class QRubberBand;
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "app/qt_text.hpp"
+#include "actions/group_colors.hpp"
 #include "screens/chart_support.hpp"
 #include "screens/gameplay_screen.hpp"
 #include "screens/pie_chart_widget.hpp"

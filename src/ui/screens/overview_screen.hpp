@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "actions/overview.hpp"
 #include "game.hpp"
+#include "views/overview.hpp"
 
 class QBarSeries;
 class QChart;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "actions/view_data.hpp"
+#include "views/view_data.hpp"
 
 namespace mg::ui {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "actions/stock_charts.hpp"
 #include "game.hpp"
+#include "views/stock_charts.hpp"
 
 class QPushButton;
 class QTabWidget;

@@ -1,5 +1,5 @@
-// The overview's seven tabs as the player reads them, and its two colour buttons.
-#include "actions/overview.hpp"
+// The overview's seven tabs as the player reads them.
+#include "views/overview.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "sim/valuation.hpp"
+#include "state/share_counts.hpp"
 #include "text/colors.hpp"
 #include "text/format.hpp"
 
@@ -130,10 +131,13 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return text;
 }
 
-/// The three largest holders, the rest as "その他", one "{holder}: {percent}" per line.
-std::string shareholders_text(std::string_view name, const CompanyRecord& rec, bool directly_run) {
+/// The three largest holders, the rest as "その他", one "{holder}: {percent}" per line. An entry
+/// naming no company is free float and counts with the market.
+std::string shareholders_text(const GameData& data, std::string_view name, const CompanyRecord& rec, bool directly_run) {
     if (rec.total_stocks <= 0) return "情報なし";
-    std::vector<std::pair<std::string, double>> holders(rec.ownership.begin(), rec.ownership.end());
+    std::vector<std::pair<std::string, double>> holders;
+    for (const auto& [holder, fraction] : rec.ownership)
+        if (data.find_company(holder)) holders.emplace_back(holder, fraction);
     if (directly_run) {
         const double own = static_cast<double>(rec.owned_stocks) / static_cast<double>(rec.total_stocks);
         if (own > 0) holders.emplace_back(std::string(name), own);
@@ -167,7 +171,7 @@ std::string holdings_text(const GameData& data, std::string_view name, const Com
             if (target == name || !other.active()) continue;
             const double* fraction = other.ownership.find(name);
             if (!fraction || *fraction <= 0.0001) continue;
-            const auto shares = static_cast<std::int64_t>(static_cast<double>(other.total_stocks) * *fraction);
+            const std::int64_t shares = whole_shares(other.total_stocks, *fraction);
             if (shares <= 0) continue;
             const std::string key = target + ":";
             const bool listed =
@@ -244,7 +248,7 @@ TableView company_info_view(const Game& game, std::string_view sort) {
                               format_count(rec.total_stocks) + "株", format_fixed2(percent) + "%",
                               format_yen(rec.last_annual_sales), format_yen(rec.annual_sales),
                               format_plain(count == buildings.end() ? 0 : count->second) + "件",
-                              "¥" + format_price(rec.stock_price), shareholders_text(r.name, rec, r.directly_run),
+                              "¥" + format_price(rec.stock_price), shareholders_text(data, r.name, rec, r.directly_run),
                               holdings_text(data, r.name, rec, r.directly_run)}});
     }
     return view;
@@ -410,29 +414,6 @@ TableView office_mgmt_view(const Game& game) {
                    "■ 本社売上 (当年/昨年): " + format_yen(rec ? rec->annual_sales : 0) + " / " +
                        format_yen(rec ? rec->last_annual_sales : 0)};
     return view;
-}
-
-bool is_color_text(std::string_view color) {
-    return color.size() == 7 && color[0] == '#' &&
-           std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-bool set_group_color(Game& game, GroupColor which, std::string_view color) {
-    if (!is_color_text(color)) return false;
-    std::string lower(color);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    GameData& data = game.data;
-    if (which == GroupColor::player) {
-        data.player_color = lower;
-        if (CompanyRecord* rec = data.player_companies.find(data.current_player_company_name)) {
-            rec->color = lower;
-            rec->keys.add(CompanyKey::color);
-        }
-    } else {
-        data.sub_company_color = lower;
-    }
-    game.events().tiles_changed();
-    return true;
 }
 
 }  // namespace mg

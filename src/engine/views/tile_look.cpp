@@ -1,5 +1,5 @@
 // How a tile looks: background, borders, text, text size and colour, hover text.
-#include "map/tile_look.hpp"
+#include "views/tile_look.hpp"
 
 #include <string>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 // The gameplay panel's figures as the player reads them: progress, cash, shares, loan, research.
-#include "actions/panel.hpp"
+#include "views/panel.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/view_data.hpp"
 #include "game.hpp"
+#include "views/view_data.hpp"
 
 namespace mg {
 

@@ -1,5 +1,5 @@
 // The stock chart screen's lines: share prices and total assets by class, and the comparison.
-#include "actions/stock_charts.hpp"
+#include "views/stock_charts.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The overview's seven tabs as the player reads them: company table, group tree, top-20 chart,
-// market shares, gone companies, the log and the head office; and its two colour buttons.
+// market shares, gone companies, the log and the head office. The colour buttons are actions/group_colors.
 #pragma once
 
 #include <array>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/view_data.hpp"
 #include "game.hpp"
 #include "random.hpp"
 #include "state/ordered_map.hpp"
+#include "views/view_data.hpp"
 
 namespace mg {
 
@@ -59,16 +59,5 @@ TableView log_view(const Game& game);
 
 /// The current company's head-office summary (labels) and its sales offices (rows).
 TableView office_mgmt_view(const Game& game);
-
-/// Which group colour a colour button changes.
-enum class GroupColor { player, sub };
-
-/// True for a colour text of a hash sign and six hexadecimal digits.
-bool is_color_text(std::string_view color);
-
-/// The colour buttons: the current company's colour or the subsidiaries' colour becomes
-/// `color` (written in lower case) and the whole map is redrawn. False, changing nothing,
-/// for a text that is no colour.
-bool set_group_color(Game& game, GroupColor which, std::string_view color);
 
 }  // namespace mg

@@ -1,0 +1,33 @@
+// The overview's two colour buttons.
+#include "actions/group_colors.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace mg {
+
+bool is_color_text(std::string_view color) {
+    return color.size() == 7 && color[0] == '#' &&
+           std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool set_group_color(Game& game, GroupColor which, std::string_view color) {
+    if (!is_color_text(color)) return false;
+    std::string lower(color);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    GameData& data = game.data;
+    if (which == GroupColor::player) {
+        data.player_color = lower;
+        if (CompanyRecord* rec = data.player_companies.find(data.current_player_company_name)) {
+            rec->color = lower;
+            rec->keys.add(CompanyKey::color);
+        }
+    } else {
+        data.sub_company_color = lower;
+    }
+    game.events().tiles_changed();
+    return true;
+}
+
+}  // namespace mg
