@@ -9,7 +9,7 @@
 
 #include "actions/fund_transfer.hpp"
 #include "actions/group_companies.hpp"
-#include "actions/stock_charts.hpp"
+#include "views/stock_charts.hpp"
 #include "actions/subsidiaries.hpp"
 #include "recording_events.hpp"
 #include "state/save_file.hpp"

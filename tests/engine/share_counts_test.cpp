@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/overview.hpp"
+#include "views/overview.hpp"
 #include "actions/share_sales.hpp"
 #include "actions/subsidiaries.hpp"
 #include "actions/takeover.hpp"

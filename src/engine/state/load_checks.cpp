@@ -104,7 +104,7 @@ void check_company(const CompanyRecord& r, const std::string& map_key, const Whe
     if (r.name.empty()) w.fail("name", "が空です");
     if (std::find(kStatuses.begin(), kStatuses.end(), r.status) == kStatuses.end())
         w.fail("status", "が不明な状態です: " + bracketed(r.status) + "（active / bankrupt / merged）");
-    if (r.has(K::color) && !is_colour(r.color))
+    if (!r.color.empty() && !is_colour(r.color))
         w.fail("color", "が色ではありません: " + bracketed(r.color) + "（# と 16 進数 6 桁）");
 
     if (r.owned_stocks > r.total_stocks)

@@ -10,7 +10,7 @@
 namespace mg::save {
 
 /// A company read from a list under `map_key`: it has a name and a life state of the game's, its
-/// name is the list's, and its colour, when it has one, is a colour.
+/// name is the list's, and its colour, unless empty, is a colour.
 void check_company(const CompanyRecord& r, const std::string& map_key, const Where& w);
 
 /// A sales office read inside its company: its speciality is one the game has.
