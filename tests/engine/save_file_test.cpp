@@ -818,6 +818,13 @@ const std::vector<Refusal>& refusals() {
              return t + "]}";
          },
          "項目が多すぎます（オブジェクトの項目を合わせて 600000 個まで）"},
+        {"small but written again larger than a file may be",  // deep lists: each value on a deeply indented line
+         [](const std::string&, Json&) {
+             std::string t = R"({"memo": )" + std::string(60, '[') + "0";
+             for (std::size_t i = 0; i < 600000; ++i) t += ",0";
+             return t + std::string(60, ']') + "}";
+         },
+         "セーブファイルが大きすぎます（保存し直すと 128 MB を超えます）"},
         // values outside the words the game uses
         {"own shares as a subsidiary's empty record", edit([](Json& d) { main_rec(d)["owned_stocks"] = Json::object(); }),
          "player_companies が壊れています: 「プレイヤー株式会社」の owned_stocks が整数ではありません: {}"},

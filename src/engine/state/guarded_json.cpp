@@ -2,6 +2,7 @@
 #include "state/guarded_json.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <unordered_set>
@@ -17,6 +18,9 @@ constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kLinearSearchLimit = 32;
 /// A name quoted in a refusal longer than this is cut, so that the message stays readable.
 constexpr std::size_t kQuotedNameBytes = 200;
+/// Room for what a save writes beyond the file it was loaded from (a tile's optional members,
+/// the history categories): the file as read may be written at most this much larger.
+constexpr std::size_t kWrittenMargin = std::size_t{1} << 20;
 
 /// Where an object or array stands in a save file, for the limit on its entries.
 enum class Place : std::uint8_t {
@@ -45,17 +49,18 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    bool null() { return put(nullptr); }
-    bool boolean(bool v) { return put(v); }
-    bool number_integer(number_integer_t v) { return put(v); }
-    bool number_unsigned(number_unsigned_t v) { return put(v); }
+    bool null() { return put(nullptr, 4); }
+    bool boolean(bool v) { return put(v, v ? 4 : 5); }
+    bool number_integer(number_integer_t v) { return put(v, std::to_string(v).size()); }
+    bool number_unsigned(number_unsigned_t v) { return put(v, std::to_string(v).size()); }
     bool number_float(number_float_t v, const string_t& /*text*/) {
         if (!std::isfinite(v)) throw LoadError("数値が大きすぎます");
-        return put(v);
+        return put(v, float_width(v));
     }
     bool string(string_t& v) {
         if (v.size() > kMaxTextBytes) too_long_text(false);
-        return put(std::move(v));
+        const std::size_t width = quoted_width(v);
+        return put(std::move(v), width);
     }
     bool binary(binary_t& /*bytes*/) { return false; }
 
@@ -66,6 +71,7 @@ public:
     }
     bool key(string_t& k) {
         if (k.size() > kMaxTextBytes) too_long_text(true);
+        key_width_ = quoted_width(k) + 2;  // "name": 
         if (++members_ > kMaxSaveMembers)
             throw LoadError("セーブファイルの項目が多すぎます（オブジェクトの項目を合わせて " + std::to_string(kMaxSaveMembers) + " 個まで）");
         count_entry();
@@ -123,9 +129,34 @@ private:
     }
 
     template <class V>
-    bool put(V&& v) {
+    bool put(V&& v, std::size_t width) {
+        written(width);
         place(Json(std::forward<V>(v)));
         return true;
+    }
+
+    /// Adds the line a value takes when the game writes the file again (its indentation, its
+    /// member's name, the value and ",\n"), refusing a file that would be written larger than a
+    /// save file may be: a file the loader takes saves into one it takes.
+    void written(std::size_t width) {
+        const bool member = !stack_.empty() && stack_.back().value->is_object();
+        written_ += 4 * stack_.size() + (member ? key_width_ : 0) + width + 2;
+        if (written_ > kMaxSaveFileSize - kWrittenMargin)
+            throw LoadError("セーブファイルが大きすぎます（保存し直すと " + std::to_string(kMaxSaveFileSize >> 20) + " MB を超えます）");
+    }
+    /// A text as the game writes it: quoted, with the characters JSON escapes escaped.
+    static std::size_t quoted_width(const std::string& t) {
+        std::size_t w = t.size() + 2;
+        for (unsigned char c : t)
+            if (c < 0x20 || c == '"' || c == '\\') w += c < 0x20 ? 5 : 1;
+        return w;
+    }
+    /// A fraction as the game writes it: the shortest form that reads back, with ".0" when whole.
+    static std::size_t float_width(double v) {
+        std::array<char, 64> buf{};
+        char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v);
+        const std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
+        return text.size() + (text.find_first_of(".e") == std::string_view::npos ? 2 : 0);
     }
     Json* place(Json&& v) {
         if (++values_ > kMaxSaveValues)
@@ -145,6 +176,8 @@ private:
         return slot_;
     }
     void open(Json&& container) {
+        written(1);
+        written_ += 4 * stack_.size() + 3;  // the closing bracket's line
         if (stack_.size() >= kMaxDepth)
             throw LoadError("入れ子が深すぎます（" + std::to_string(kMaxDepth) + " 段まで）");
         const Place at = stack_.empty() ? Place::root : place_of_child();
@@ -273,6 +306,8 @@ private:
     std::size_t history_values_ = 0;  // in the series read so far, both histories
     std::size_t values_ = 0;          // in the whole file
     std::size_t members_ = 0;         // of every object in the file
+    std::size_t written_ = 0;         // bytes of the file as the game would write it again
+    std::size_t key_width_ = 0;       // of the member being read, as written
 };
 
 std::size_t line_of(std::string_view text, std::size_t position) {
