@@ -69,10 +69,26 @@ const Json& member(const Context& c, const char* name) {
     return *it;
 }
 
+/// Characters a text box of the game takes (Qt's line edits hold 32,767 UTF-16 code units).
+constexpr std::size_t kMaxTypedUnits = 32767;
+
+/// The UTF-16 code units of a UTF-8 text: two for a character beyond the basic plane.
+std::size_t utf16_units(const std::string& s) {
+    std::size_t units = 0;
+    for (unsigned char ch : s) {
+        if ((ch & 0xC0) != 0x80) ++units;
+        if ((ch & 0xF8) == 0xF0) ++units;
+    }
+    return units;
+}
+
 std::string text_member(const Context& c, const char* name) {
     const Json& v = member(c, name);
     if (!v.is_string()) throw ScriptError{std::string("\"") + name + "\" は文字列で指定してください。"};
-    return v.get<std::string>();
+    std::string text = v.get<std::string>();
+    if (utf16_units(text) > kMaxTypedUnits)
+        throw ScriptError{std::string("\"") + name + "\" は " + std::to_string(kMaxTypedUnits) + " 文字までです（入力欄に入る長さ）。"};
+    return text;
 }
 
 std::int64_t whole_member(const Context& c, const char* name, std::optional<std::int64_t> fallback = std::nullopt) {

@@ -189,6 +189,9 @@ TEST_F(SimTest, ScriptLinesThatCannotBeCarriedOutExitWithThree) {
         {"{\"do\": \"bulk_transfer\", \"criteria\": [[\"name\", \"アパート\"]], \"to\": \"子会社\"}\n",
          "は事業譲渡の一覧にありません"},
         {"{\"do\": \"create_brand\", \"name\": \"B\", \"cost\": 50000}\n", "\"cost\" は文字列で指定してください"},
+        // a text box holds 32,767 characters: a longer name would make a save the loader refuses
+        {"{\"do\": \"create_player_company\", \"name\": \"" + std::string(32768, 'x') + "\", \"capital\": 100000}\n",
+         "\"name\" は 32767 文字までです"},
     };
     for (const auto& [script, reason] : outside) {
         write("s.jsonl", script);

@@ -1,4 +1,6 @@
 // Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
+// GCC 12 warns falsely about std::string's operator+ with a literal on the left (its bug 105329).
+#pragma GCC diagnostic ignored "-Wrestrict"
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
 #include "state/value_ranges.hpp"
@@ -163,7 +165,7 @@ GameData rich_state(MapGrid& map) {
     merged.name = kMerged;
     merged.stock_price = 80.5;
     merged.keys.add({K::name, K::cash, K::stock_price, K::total_stocks, K::status, K::merged_into});
-    merged.status = kMerged;
+    merged.status = mg::kMerged;  // the life state, not the company's name
     merged.merged_into = kChain;
     g.sub_companies_data.set(kMerged, merged);
 
@@ -550,6 +552,11 @@ std::string replace_first(std::string s, std::string_view from, std::string_view
 
 Json& main_rec(Json& d) { return d["player_companies"][std::string(kMain)]; }
 Json& chain_rec(Json& d) { return d["sub_companies_data"][std::string(kChain)]; }
+Json& first_empty_tile(Json& d) {
+    for (Json& t : d["map_data"])
+        if (t["map_type"] == "empty") return t;
+    throw std::logic_error("no empty tile");
+}
 
 const std::vector<Refusal>& refusals() {
     static const std::vector<Refusal> cases = {
@@ -719,8 +726,6 @@ const std::vector<Refusal>& refusals() {
          "「まろう食堂チェーン」の ownership に自分自身の持ち分があります"},
         {"company holding its own shares", edit([](Json& d) { main_rec(d)["owned_other_stocks"][std::string(kMain)] = 1; }),
          "「プレイヤー株式会社」の owned_other_stocks に自分自身の株式があります"},
-        {"held company unknown", edit([](Json& d) { main_rec(d)["owned_other_stocks"]["幽霊商事"] = 1; }),
-         "owned_other_stocks の「幽霊商事」という会社がありません"},
         {"more shares held than issued", edit([](Json& d) { main_rec(d)["owned_other_stocks"][std::string(kSecond)] = 40001; }),
          "owned_other_stocks「第二事業株式会社」が「第二事業株式会社」の発行済株式数（40000）を超えています: 40001"},
         {"parent itself", edit([](Json& d) { chain_rec(d)["parent_company"] = std::string(kChain); }),
@@ -729,7 +734,12 @@ const std::vector<Refusal>& refusals() {
          "「旧まろう不動産」の merged_into の「幽霊商事」という会社がありません"},
         {"building owner unknown", edit([](Json& d) { d["owned_buildings"][0]["owner"] = "幽霊商事"; }),
          "owned_buildings が壊れています: 1 番目の建物「マンション」の owner の「幽霊商事」という会社がありません"},
-        {"building on an empty tile", edit([](Json& d) { d["map_data"][51]["map_type"] = "empty"; }),
+        {"building on an empty tile",
+         edit([](Json& d) {
+             d["map_data"][51]["map_type"] = "empty";
+             d["map_data"][51]["owner"] = nullptr;
+             d["map_data"][51]["building_name"] = "";
+         }),
          "1 番目の建物「マンション」の立つ (1, 1) のタイルがこの建物を示していません"},
         {"building on a tile naming another", edit([](Json& d) { d["owned_buildings"][0]["x"] = 6; d["owned_buildings"][0]["y"] = 5; }),
          "(6, 5) のタイルがこの建物を示していません"},
@@ -758,7 +768,82 @@ const std::vector<Refusal>& refusals() {
              return t + "]}";
          },
          "記録が多すぎます"},
-        {"larger than 64 MB", [](const std::string& v, Json&) { return v + std::string(64 << 20, ' '); }, "大きすぎます（64 MB まで）"},
+        {"larger than the largest game",
+         [](const std::string& v, Json&) { return v + std::string(kMaxSaveFileSize + 1 - v.size(), ' '); },
+         "大きすぎます（128 MB まで）"},
+        // a text, a holder map, a history or a whole file longer than the game ever writes, refused while it is read
+        {"name too long", edit([](Json& d) { d["owned_buildings"][1]["name"] = std::string(kMaxTextBytes + 1, 'x'); }),
+         "owned_buildings が壊れています: 2 番目の name が長すぎます（1048576 バイトまで）"},
+        {"current company name too long", edit([](Json& d) { d["current_player_company_name"] = std::string(kMaxTextBytes + 1, 'x'); }),
+         "読み込みエラー: current_player_company_name が長すぎます（1048576 バイトまで）"},
+        {"member name too long", edit([](Json& d) { chain_rec(d)["ownership"][std::string(kMaxTextBytes + 1, 'x')] = 0.0; }),
+         "sub_companies_data が壊れています: 「まろう食堂チェーン」の ownership が長すぎます（1048576 バイトまで）"},
+        {"more holders than companies",
+         edit([](Json& d) {
+             for (std::size_t i = 0; i < kMaxCompanies; ++i) chain_rec(d)["ownership"]["幽霊" + std::to_string(i)] = 0.0;
+         }),
+         "sub_companies_data が壊れています: 「まろう食堂チェーン」の ownership の持ち主が多すぎます（ほかの会社の数 9999 まで）"},
+        {"more held companies than companies",
+         edit([](Json& d) {
+             for (std::size_t i = 0; i < kMaxCompanies; ++i) main_rec(d)["owned_other_stocks"]["c" + std::to_string(i)] = 1;
+         }),
+         "「プレイヤー株式会社」の owned_other_stocks の持ち主が多すぎます"},
+        {"series longer than a thousand years",
+         edit([](Json& d) { d["stock_price_history"]["player"][std::string(kMain)] = std::vector<double>(kMaxSeriesLength + 1, 1.5); }),
+         "stock_price_history が壊れています: 「player」の「プレイヤー株式会社」の値が多すぎます（12000 か月分まで）"},
+        {"histories longer than both may be",
+         [](const std::string&, Json&) {
+             std::string series = "[1";
+             for (std::size_t i = 1; i < kMaxSeriesLength; ++i) series += ",1";
+             std::string t = R"({"market_cap_history": {"rival_companies": {)";
+             for (std::size_t i = 0; i <= kMaxHistoryValues / kMaxSeriesLength; ++i)
+                 t.append(i ? ",\"社" : "\"社").append(std::to_string(i)).append("\": ").append(series).append("]");
+             return t + "}}}";
+         },
+         "株価と時価総額の履歴が長すぎます（2 つの履歴を合わせて 1500000 個の値まで）"},
+        {"a tile too many", edit([](Json& d) { d["map_data"].push_back(d["map_data"][0]); }), "map_data のタイルが多すぎます（2500 個まで）"},
+        {"more values than the largest game holds",
+         [](const std::string&, Json&) {
+             std::string t = R"({"memo": [0)";
+             t.reserve(2 * kMaxSaveValues + 20);
+             for (std::size_t i = 0; i < kMaxSaveValues; ++i) t += ",0";
+             return t + "]}";
+         },
+         "値が多すぎます（3000000 個まで）"},
+        {"more members than the largest game holds",
+         [](const std::string&, Json&) {
+             const std::string ten = R"({"a": 0, "b": 0, "c": 0, "d": 0, "e": 0, "f": 0, "g": 0, "h": 0, "i": 0, "j": 0})";
+             std::string t = R"({"memo": [)" + ten;
+             for (std::size_t i = 0; i < kMaxSaveMembers / 10; ++i) t.append(", ").append(ten);
+             return t + "]}";
+         },
+         "項目が多すぎます（オブジェクトの項目を合わせて 600000 個まで）"},
+        {"small but written again larger than a file may be",  // deep lists: each value on a deeply indented line
+         [](const std::string&, Json&) {
+             std::string t = R"({"memo": )" + std::string(60, '[') + "0";
+             for (std::size_t i = 0; i < 600000; ++i) t += ",0";
+             return t + std::string(60, ']') + "}";
+         },
+         "セーブファイルが大きすぎます（保存し直すと 128 MB を超えます）"},
+        // values outside the words the game uses
+        {"own shares as a subsidiary's empty record", edit([](Json& d) { main_rec(d)["owned_stocks"] = Json::object(); }),
+         "player_companies が壊れています: 「プレイヤー株式会社」の owned_stocks が整数ではありません: {}"},
+        {"status unknown", edit([](Json& d) { chain_rec(d)["status"] = "x"; }),
+         "「まろう食堂チェーン」の status が不明な状態です: 「x」（active / bankrupt / merged）"},
+        {"colour not a colour", edit([](Json& d) { main_rec(d)["color"] = "x"; }),
+         "「プレイヤー株式会社」の color が色ではありません: 「x」（# と 16 進数 6 桁）"},
+        {"colour of five digits", edit([](Json& d) { main_rec(d)["color"] = "#12345"; }), "color が色ではありません"},
+        {"colour with a letter past f", edit([](Json& d) { main_rec(d)["color"] = "#12345g"; }), "color が色ではありません"},
+        {"empty tile with an owner", edit([](Json& d) { first_empty_tile(d)["owner"] = std::string(kMain); }),
+         "番目のタイルの owner が空き地（empty）にあります: 「プレイヤー株式会社」"},
+        {"empty tile with a building", edit([](Json& d) { first_empty_tile(d)["building_name"] = "マンション"; }),
+         "番目のタイルの building_name が空き地（empty）にあります: 「マンション」"},
+        {"building of no kind", edit([](Json& d) { d["owned_buildings"][3]["type"] = "x"; }),
+         "4 番目の建物「小工場」の type が不明な種類です: 「x」"},
+        {"sales office of no speciality", edit([](Json& d) { main_rec(d)["sales_offices"]["北支店"]["type"] = "x"; }),
+         "「プレイヤー株式会社」の営業所「北支店」の type が不明な種類です: 「x」（residential / ind_comm / dining）"},
+        {"technology unknown", edit([](Json& d) { d["unlocked_techs"].push_back("time_travel"); }),
+         "unlocked_techs が壊れています: 3 番目の技術キーが不明な技術です: 「time_travel」"},
     };
     return cases;
 }
@@ -817,6 +902,49 @@ TEST(SaveFileLoad, ALogLongerThanTheGameKeepsIsCutToItsNewestEntries) {
     ASSERT_EQ(loaded.game_log.size(), 300u);
     EXPECT_EQ(loaded.game_log.front(), "記録 151");
     EXPECT_EQ(loaded.game_log.back(), "記録 450");
+}
+
+TEST(SaveFileLoad, HoldersAndHeldSharesOfCompaniesThatAreGoneAreForgottenAndParentsKept) {
+    MapGrid map;
+    const std::string valid = save_to_string(rich_state(map), map);
+    Json doc = Json::parse(valid);
+    const std::string rival = std::next(doc["rival_companies"].begin(), 0).key();
+    doc["rival_companies"][rival]["ownership"]["清算済み商事"] = 0.4;  // a holder wound up in an older game
+    doc["rival_companies"][rival]["parent_company"] = "清算済み商事";
+    main_rec(doc)["owned_other_stocks"]["清算済み商事"] = 500;
+    doc["player_companies"][std::string(kSecond)]["parent_company"] = "清算済み商事";
+
+    GameData g;
+    MapGrid m;
+    const LoadResult r = load_from_string(doc.dump(4, ' ', false), g, m);
+    ASSERT_TRUE(r.ok) << r.message;
+    const CompanyRecord& held = *g.rival_companies.find(rival);
+    EXPECT_FALSE(held.ownership.contains("清算済み商事"));  // free float again
+    EXPECT_EQ(held.ownership.size(), 1u);
+    EXPECT_FALSE(g.player_companies.find(kMain)->owned_other_stocks.contains("清算済み商事"));
+    // a parent is kept as the file has it: the December names a rival's parent again from its holders
+    EXPECT_EQ(held.parent_company, "清算済み商事");
+    EXPECT_EQ(g.player_companies.find(kSecond)->parent_company, "清算済み商事");
+
+    const std::string again = save_to_string(g, m);
+    GameData g2;
+    MapGrid m2;
+    ASSERT_TRUE(load_from_string(again, g2, m2).ok);
+    EXPECT_EQ(save_to_string(g2, m2), again);
+}
+
+TEST(SaveFileLoad, WordsTheFileItselfDefinesLoad) {
+    MapGrid map;
+    Json doc = Json::parse(save_to_string(rich_state(map), map));
+    doc["restaurant_brands"]["屋台まろう"] = Json{{"cost", 20000}, {"type", "stall"}};
+    doc["owned_buildings"][2]["type"] = "stall";       // a kind a brand of the file gives its outlets
+    main_rec(doc)["color"] = "#ABCDEF";                 // a colour in capitals
+    chain_rec(doc)["owned_stocks"] = Json::object();  // a founded subsidiary's empty record
+    GameData g;
+    MapGrid m;
+    const LoadResult r = load_from_string(doc.dump(4, ' ', false), g, m);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(g.owned_buildings[2].type, "stall");
 }
 
 // ---------------------------------------------------------------- files

@@ -2,7 +2,9 @@
 #include "state/guarded_json.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -14,9 +16,31 @@ namespace {
 constexpr double kExactLimit = 9007199254740992.0;
 constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kLinearSearchLimit = 32;
+/// A name quoted in a refusal longer than this is cut, so that the message stays readable.
+constexpr std::size_t kQuotedNameBytes = 200;
+/// Room for what a save writes beyond the file it was loaded from (a tile's optional members,
+/// the history categories): the file as read may be written at most this much larger.
+constexpr std::size_t kWrittenMargin = std::size_t{1} << 20;
 
-/// Builds the document like nlohmann's own parser, but refuses duplicate members and deep
-/// nesting while reading, and appends members without searching (objects stay linear).
+/// Where an object or array stands in a save file, for the limit on its entries.
+enum class Place : std::uint8_t {
+    root,          // the file's object
+    section,       // a top-level member of no list below
+    company_list,  // player_companies, sub_companies_data, rival_companies
+    company,       // a company record
+    holders,       // a company's ownership or owned_other_stocks
+    history,       // stock_price_history, market_cap_history
+    category,      // a history's category: its series by company
+    series,        // one company's values
+    log,           // game_log
+    buildings,     // owned_buildings
+    tiles,         // map_data
+    other,         // anything deeper
+};
+
+/// Builds the document like nlohmann's own parser, but refuses duplicate members, deep nesting,
+/// long texts and more entries than the game can hold while reading, before the whole tree is
+/// built, and appends members without searching (objects stay linear).
 class GuardedBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -25,15 +49,19 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    bool null() { return put(nullptr); }
-    bool boolean(bool v) { return put(v); }
-    bool number_integer(number_integer_t v) { return put(v); }
-    bool number_unsigned(number_unsigned_t v) { return put(v); }
+    bool null() { return put(nullptr, 4); }
+    bool boolean(bool v) { return put(v, v ? 4 : 5); }
+    bool number_integer(number_integer_t v) { return put(v, std::to_string(v).size()); }
+    bool number_unsigned(number_unsigned_t v) { return put(v, std::to_string(v).size()); }
     bool number_float(number_float_t v, const string_t& /*text*/) {
         if (!std::isfinite(v)) throw LoadError("数値が大きすぎます");
-        return put(v);
+        return put(v, float_width(v));
     }
-    bool string(string_t& v) { return put(std::move(v)); }
+    bool string(string_t& v) {
+        if (v.size() > kMaxTextBytes) too_long_text(false);
+        const std::size_t width = quoted_width(v);
+        return put(std::move(v), width);
+    }
     bool binary(binary_t& /*bytes*/) { return false; }
 
     bool start_object(std::size_t /*elements*/) {
@@ -42,20 +70,19 @@ public:
         return true;
     }
     bool key(string_t& k) {
-        if (stack_.size() == 1) {
-            section_ = k;
-            entries_ = 0;
-        }
-        if (stack_.size() == 2 && is_company_list(section_) && ++companies_ > kMaxCompanies)
-            throw LoadError("会社が多すぎます（3 つの一覧を合わせて " + std::to_string(kMaxCompanies) + " 社まで）");
-        auto& members = static_cast<Json::object_t::Container&>(stack_.back()->get_ref<Json::object_t&>());
-        if (already_has(members, k)) throw LoadError("同じオブジェクトに「" + k + "」が 2 回書かれています");
+        if (k.size() > kMaxTextBytes) too_long_text(true);
+        key_width_ = quoted_width(k) + 2;  // "name": 
+        if (++members_ > kMaxSaveMembers)
+            throw LoadError("セーブファイルの項目が多すぎます（オブジェクトの項目を合わせて " + std::to_string(kMaxSaveMembers) + " 個まで）");
+        count_entry();
+        auto& members = static_cast<Json::object_t::Container&>(stack_.back().value->get_ref<Json::object_t&>());
+        if (already_has(members, k)) throw LoadError("同じオブジェクトに" + bracketed(k) + "が 2 回書かれています");
         members.emplace_back(std::move(k), nullptr);
         slot_ = &members.back().second;
         return true;
     }
     bool end_object() {
-        stack_.pop_back();
+        close();
         seen_keys_.pop_back();
         return true;
     }
@@ -64,7 +91,7 @@ public:
         return true;
     }
     bool end_array() {
-        stack_.pop_back();
+        close();
         return true;
     }
     bool parse_error(std::size_t position, const std::string& /*last_token*/, const Json::exception& ex) {
@@ -80,31 +107,67 @@ public:
     std::string error_detail;
 
 private:
+    /// An object or array being read: where it stands, the member it is the value of, its entries.
+    struct Open {
+        Json* value;
+        Place place;
+        const std::string* name;  // the member it is the value of (null in an array or at the root)
+        std::size_t entries = 0;
+    };
+
     /// True when the object being read already has a member named k. Small objects (records,
-    /// tiles) are searched in place; a large one gets a set of its names when it grows past them.
+    /// tiles) are searched in place; a large one keeps the hashes of its names once it grows past
+    /// them, and only a name whose hash is already there is looked for among the members.
     bool already_has(const Json::object_t::Container& members, const string_t& k) {
-        if (members.size() < kLinearSearchLimit) {
-            return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
-        }
+        const auto named = [&](const auto& m) { return m.first == k; };
+        if (members.size() < kLinearSearchLimit) return std::any_of(members.begin(), members.end(), named);
         auto& seen = seen_keys_.back();
         if (seen.empty())
-            for (const auto& m : members) seen.insert(m.first);
-        return !seen.insert(k).second;
+            for (const auto& m : members) seen.insert(std::hash<std::string>{}(m.first));
+        if (seen.insert(std::hash<std::string>{}(k)).second) return false;
+        return std::any_of(members.begin(), members.end(), named);
     }
 
     template <class V>
-    bool put(V&& v) {
+    bool put(V&& v, std::size_t width) {
+        written(width);
         place(Json(std::forward<V>(v)));
         return true;
     }
+
+    /// Adds the line a value takes when the game writes the file again (its indentation, its
+    /// member's name, the value and ",\n"), refusing a file that would be written larger than a
+    /// save file may be: a file the loader takes saves into one it takes.
+    void written(std::size_t width) {
+        const bool member = !stack_.empty() && stack_.back().value->is_object();
+        written_ += 4 * stack_.size() + (member ? key_width_ : 0) + width + 2;
+        if (written_ > kMaxSaveFileSize - kWrittenMargin)
+            throw LoadError("セーブファイルが大きすぎます（保存し直すと " + std::to_string(kMaxSaveFileSize >> 20) + " MB を超えます）");
+    }
+    /// A text as the game writes it: quoted, with the characters JSON escapes escaped.
+    static std::size_t quoted_width(const std::string& t) {
+        std::size_t w = t.size() + 2;
+        for (unsigned char c : t)
+            if (c < 0x20 || c == '"' || c == '\\') w += c < 0x20 ? 5 : 1;
+        return w;
+    }
+    /// A fraction as the game writes it: the shortest form that reads back, with ".0" when whole.
+    static std::size_t float_width(double v) {
+        std::array<char, 64> buf{};
+        char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v);
+        const std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
+        return text.size() + (text.find_first_of(".e") == std::string_view::npos ? 2 : 0);
+    }
     Json* place(Json&& v) {
+        if (++values_ > kMaxSaveValues)
+            throw LoadError("セーブファイルの値が多すぎます（" + std::to_string(kMaxSaveValues) + " 個まで）");
         if (stack_.empty()) {
             root = std::move(v);
             return &root;
         }
-        Json& top = *stack_.back();
+        Json& top = *stack_.back().value;
         if (top.is_array()) {
-            if (stack_.size() == 2) count_entry();
+            count_entry();
             auto& items = top.get_ref<Json::array_t&>();
             items.push_back(std::move(v));
             return &items.back();
@@ -113,29 +176,138 @@ private:
         return slot_;
     }
     void open(Json&& container) {
+        written(1);
+        written_ += 4 * stack_.size() + 3;  // the closing bracket's line
         if (stack_.size() >= kMaxDepth)
             throw LoadError("入れ子が深すぎます（" + std::to_string(kMaxDepth) + " 段まで）");
-        stack_.push_back(place(std::move(container)));
+        const Place at = stack_.empty() ? Place::root : place_of_child();
+        const std::string* name = stack_.empty() || stack_.back().value->is_array() ? nullptr : &last_key();
+        Json* value = place(std::move(container));
+        stack_.push_back({value, at, name});
+    }
+    void close() {
+        if (stack_.back().place == Place::series) history_values_ += stack_.back().entries;
+        stack_.pop_back();
     }
 
-    static bool is_company_list(const std::string& section) {
-        return section == "player_companies" || section == "sub_companies_data" || section == "rival_companies";
+    /// The name of the member being read in the innermost object.
+    const std::string& last_key() const {
+        return static_cast<const Json::object_t::Container&>(stack_.back().value->get_ref<const Json::object_t&>()).back().first;
     }
-    /// Counts an entry of a top-level list, refusing more than the game can hold before reading on.
+
+    /// Where a container opened inside the innermost one stands.
+    Place place_of_child() const {
+        const Open& parent = stack_.back();
+        if (!parent.value->is_object()) return Place::other;  // an element of a list
+        switch (parent.place) {
+            case Place::root: {
+                const std::string& k = last_key();
+                if (k == "player_companies" || k == "sub_companies_data" || k == "rival_companies") return Place::company_list;
+                if (k == "stock_price_history" || k == "market_cap_history") return Place::history;
+                if (k == "game_log") return Place::log;
+                if (k == "owned_buildings") return Place::buildings;
+                if (k == "map_data") return Place::tiles;
+                return Place::section;
+            }
+            case Place::company_list: return Place::company;
+            case Place::company: {
+                const std::string& k = last_key();
+                return k == "ownership" || k == "owned_other_stocks" ? Place::holders : Place::other;
+            }
+            case Place::history: return Place::category;
+            case Place::category: return Place::series;
+            default: return Place::other;
+        }
+    }
+
+    /// Counts an entry of the innermost container (a member or an element), refusing
+    /// more than the game can hold there before reading on.
     void count_entry() {
-        ++entries_;
-        if (section_ == "game_log" && entries_ > kMaxLogEntries)
-            throw LoadError("game_log の記録が多すぎます（" + std::to_string(kMaxLogEntries) + " 件まで）");
-        if (section_ == "owned_buildings" && entries_ > kMaxBuildings)
-            throw LoadError("owned_buildings の建物が多すぎます（マップのタイル数 " + std::to_string(kMaxBuildings) + " まで）");
+        Open& c = stack_.back();
+        ++c.entries;
+        switch (c.place) {
+            case Place::company_list:
+                if (++companies_ > kMaxCompanies)
+                    throw LoadError("会社が多すぎます（3 つの一覧を合わせて " + std::to_string(kMaxCompanies) + " 社まで）");
+                break;
+            case Place::holders:
+                if (c.entries >= kMaxCompanies) too_many(c, "ほかの会社の数 " + std::to_string(kMaxCompanies - 1) + " まで");
+                break;
+            case Place::category:
+                if (c.entries > kMaxCompanies) too_many(c, "会社の数 " + std::to_string(kMaxCompanies) + " まで");
+                break;
+            case Place::series:
+                if (c.entries > kMaxSeriesLength) too_many(c, std::to_string(kMaxSeriesLength) + " か月分まで");
+                if (history_values_ + c.entries > kMaxHistoryValues)
+                    throw LoadError("株価と時価総額の履歴が長すぎます（2 つの履歴を合わせて " + std::to_string(kMaxHistoryValues) +
+                                    " 個の値まで）");
+                break;
+            case Place::log:
+                if (c.entries > kMaxLogEntries)
+                    throw LoadError("game_log の記録が多すぎます（" + std::to_string(kMaxLogEntries) + " 件まで）");
+                break;
+            case Place::buildings:
+                if (c.entries > kMaxBuildings)
+                    throw LoadError("owned_buildings の建物が多すぎます（マップのタイル数 " + std::to_string(kMaxBuildings) + " まで）");
+                break;
+            case Place::tiles:
+                if (c.entries > kMaxBuildings)
+                    throw LoadError("map_data のタイルが多すぎます（" + std::to_string(kMaxBuildings) + " 個まで）");
+                break;
+            default: break;
+        }
     }
 
-    std::vector<Json*> stack_;
-    std::vector<std::unordered_set<std::string>> seen_keys_;
+    /// Refuses the file: the container at `depth` of the stack has more entries than the game holds.
+    [[noreturn]] void too_many(std::size_t depth, std::string_view what, const std::string& limit) const {
+        refuse(parts_to(depth, false), std::string("の") + std::string(what) + "が多すぎます（" + limit + "）");
+    }
+    [[noreturn]] void too_many(const Open& c, const std::string& limit) const {
+        too_many(static_cast<std::size_t>(&c - stack_.data()), c.place == Place::holders ? "持ち主" : c.place == Place::series ? "値" : "項目",
+                 limit);
+    }
+
+    /// Refuses a text longer than the game writes, naming the member it is the value of.
+    [[noreturn]] void too_long_text(bool is_key) const {
+        refuse(parts_to(stack_.size(), !is_key), "が長すぎます（" + std::to_string(kMaxTextBytes) + " バイトまで）");
+    }
+
+    /// The names of the members and entries down to the container at `depth` (and, when asked,
+    /// the member being read in it): 「rival_companies」, 「A社」, ownership.
+    std::vector<std::string> parts_to(std::size_t depth, bool with_current) const {
+        std::vector<std::string> parts;
+        const auto entry_name = [&](std::size_t parent, const std::string* name) {
+            const Open& p = stack_[parent];
+            if (!name) return std::to_string(p.entries) + " 番目";
+            const bool keyed = p.place == Place::company_list || p.place == Place::history || p.place == Place::category ||
+                               p.place == Place::holders;
+            return keyed ? bracketed(*name) : *name;
+        };
+        for (std::size_t i = 1; i <= depth && i < stack_.size(); ++i) parts.push_back(entry_name(i - 1, stack_[i].name));
+        if (with_current && !stack_.empty() && depth == stack_.size()) {
+            const Open& top = stack_.back();
+            parts.push_back(entry_name(stack_.size() - 1, top.value->is_array() ? nullptr : &last_key()));
+        }
+        return parts;
+    }
+
+    [[noreturn]] static void refuse(const std::vector<std::string>& parts, const std::string& problem) {
+        if (parts.empty()) throw LoadError("文字列" + problem);
+        if (parts.size() == 1) Where{}.fail(parts[0], problem);
+        std::string subject;
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i) subject = subject.empty() ? parts[i] : subject + "の" + parts[i];
+        Where{parts[0], subject}.fail(parts.back(), problem);
+    }
+
+    std::vector<Open> stack_;
+    std::vector<std::unordered_set<std::size_t>> seen_keys_;
     Json* slot_ = nullptr;
-    std::string section_;        // the top-level member being read
-    std::size_t companies_ = 0;  // in all three company lists
-    std::size_t entries_ = 0;    // of the top-level list being read
+    std::size_t companies_ = 0;       // in all three company lists
+    std::size_t history_values_ = 0;  // in the series read so far, both histories
+    std::size_t values_ = 0;          // in the whole file
+    std::size_t members_ = 0;         // of every object in the file
+    std::size_t written_ = 0;         // bytes of the file as the game would write it again
+    std::size_t key_width_ = 0;       // of the member being read, as written
 };
 
 std::size_t line_of(std::string_view text, std::size_t position) {
@@ -167,12 +339,78 @@ std::string range_text(double lo, double hi) {
 
 }  // namespace
 
+/// Where to end the file's text so that it stops just past the first text that is surely longer
+/// than the game writes (each escape counted at its shortest), or npos when there is none. The
+/// end falls between characters, never inside one or inside an escape.
+std::size_t overlong_text_end(std::string_view t) {
+    const std::size_t n = t.size();
+    const auto high_surrogate = [&](std::size_t i) {  // "\uD800" to "\uDBFF" at i
+        return i + 3 < n && (t[i + 2] == 'd' || t[i + 2] == 'D') && std::string_view("89abAB").find(t[i + 3]) != std::string_view::npos;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (t[i] != '"') continue;
+        const std::size_t start = i + 1;
+        std::size_t escapes = 0;
+        for (i = start; i < n && t[i] != '"';) {
+            if (t[i] == '\\') {
+                const bool unicode = i + 1 < n && t[i + 1] == 'u';
+                const bool pair = unicode && high_surrogate(i);
+                i += unicode ? 6 : 2;
+                ++escapes;
+                if (pair) continue;  // its second half follows
+            } else {
+                ++i;
+                if (i < n && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) continue;  // inside a character
+            }
+            if (i <= n && i - start > kMaxTextBytes + 5 * escapes) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// The characters of the text up to `end`, then a closing quote: what the parser reads to reach
+/// the end of an overlong text without gathering the rest of it.
+class HeadIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    HeadIterator(std::string_view text, std::size_t at) : text_(text), at_(at) {}
+    const char& operator*() const { return at_ < text_.size() ? text_[at_] : kQuote; }
+    HeadIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    HeadIterator operator++(int) {
+        HeadIterator before = *this;
+        ++at_;
+        return before;
+    }
+    bool operator==(const HeadIterator& o) const { return at_ == o.at_; }
+
+private:
+    static constexpr char kQuote = '"';
+    std::string_view text_;
+    std::size_t at_;
+};
+
 Json parse_guarded(std::string_view text, std::string& detail) {
     if (text.size() > kMaxSaveFileSize)
         throw LoadError("セーブファイルが大きすぎます（" + std::to_string(kMaxSaveFileSize >> 20) + " MB まで）");
     // the parser would take a NUL byte for the end of the text and ignore whatever follows
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
         throw LoadError("JSON の書式が壊れています（" + std::to_string(line_of(text, nul)) + " 行目に NUL 文字があります）");
+    // The parser gathers a text whole before it is handed over: an overlong one is read only as
+    // far as needed to refuse it at its place.
+    if (const std::size_t end = overlong_text_end(text); end != std::string_view::npos) {
+        const std::string_view head = text.substr(0, end);
+        GuardedBuilder builder;
+        Json::sax_parse(HeadIterator(head, 0), HeadIterator(head, head.size() + 1), &builder);
+        throw LoadError(std::to_string(line_of(text, end)) + " 行目の文字列が長すぎます（" + std::to_string(kMaxTextBytes) + " バイトまで）");
+    }
     GuardedBuilder builder;
     if (Json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.root);
     detail = builder.error_detail;
@@ -255,7 +493,12 @@ const Json* member(const Json& obj, std::string_view key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-std::string bracketed(const std::string& name) { return "「" + name + "」"; }
+std::string bracketed(const std::string& name) {
+    if (name.size() <= kQuotedNameBytes) return "「" + name + "」";
+    std::size_t cut = kQuotedNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return "「" + name.substr(0, cut) + "…」";
+}
 
 std::pair<std::int64_t, std::int64_t> read_pair(const Json& j, const Where& w, std::string_view key, std::int64_t lo,
                                                 std::int64_t hi) {

@@ -39,7 +39,7 @@ struct Where {
     Where inner(const std::string& more) const { return {section, subject.empty() ? more : subject + "の" + more}; }
 };
 
-/// A name as the player's messages quote it: 「name」.
+/// A name as the player's messages quote it: 「name」 (a very long one cut short with "…").
 std::string bracketed(const std::string& name);
 
 /// A finite number between lo and hi.

@@ -2,6 +2,7 @@
 #include "state/record_fields.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "state/json_numbers.hpp"
@@ -55,6 +56,12 @@ struct Real {
     double hi = kMaxYen;
     static Json write(double v) { return v; }
     double read(const Json& j, const Where& w, const std::string& m) const { return number(j, w, m, lo, hi); }
+    /// The value when it is sound, without putting a reason into words.
+    std::optional<double> quick(const Json& j) const {
+        if (!j.is_number()) return std::nullopt;
+        const double v = j.get<double>();
+        return v >= lo && v <= hi ? std::optional<double>(v) : std::nullopt;
+    }
 };
 
 /// A whole number between lo and hi.
@@ -63,6 +70,13 @@ struct Whole {
     std::int64_t hi = kMaxCount;
     static Json write(std::int64_t v) { return v; }
     std::int64_t read(const Json& j, const Where& w, const std::string& m) const { return whole(j, w, m, lo, hi); }
+    /// The value when it is written as an integer in range, without putting a reason into words.
+    std::optional<std::int64_t> quick(const Json& j) const {
+        if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)))
+            return std::nullopt;
+        const std::int64_t v = j.get<std::int64_t>();
+        return v >= lo && v <= hi ? std::optional<std::int64_t>(v) : std::nullopt;
+    }
 };
 
 struct Flag {
@@ -82,7 +96,11 @@ struct NamedValues {
     OrderedMap<Value> read(const Json& j, const Where& w, const std::string& m) const {
         object(j, w, m);
         OrderedMap<Value> values;
-        for (auto it = j.begin(); it != j.end(); ++it) values.set(it.key(), form.read(it.value(), w, m + bracketed(it.key())));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            // the entry's label is put into words only for a value that is refused
+            const std::optional<Value> quick = form.quick(it.value());
+            values.set(it.key(), quick ? *quick : form.read(it.value(), w, m + bracketed(it.key())));
+        }
         return values;
     }
 };

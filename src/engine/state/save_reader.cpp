@@ -17,10 +17,12 @@ namespace {
 constexpr std::int64_t kLastCell = kMapSize - 1;
 constexpr std::array<std::string_view, 3> kGameModes{"normal", "free_play", "oligopoly"};
 
-CompanyRecord read_company(const std::string& map_key, const Json& j, const Where& where) {
+CompanyRecord read_company(const std::string& map_key, const Json& j, const Where& where, bool directly_run) {
     const Where w = where.inner(bracketed(map_key));
     CompanyRecord r = read_record(j, w, company_fields());
     check_company(r, map_key, w);
+    // only a founded subsidiary carries an empty record in place of its share count
+    if (directly_run && r.owned_stocks_is_record) w.fail("owned_stocks", "が整数ではありません: {}");
     return r;
 }
 
@@ -28,7 +30,8 @@ OrderedMap<CompanyRecord> read_companies(const Json& j, std::string_view section
     const Where w{std::string(section), {}};
     object(j, {}, section);
     OrderedMap<CompanyRecord> companies;
-    for (auto it = j.begin(); it != j.end(); ++it) companies.set(it.key(), read_company(it.key(), it.value(), w));
+    const bool directly_run = section == "player_companies";
+    for (auto it = j.begin(); it != j.end(); ++it) companies.set(it.key(), read_company(it.key(), it.value(), w, directly_run));
     return companies;
 }
 
@@ -78,7 +81,12 @@ HistorySeries read_history(const Json& j, std::string_view section) {
             array(s.value(), w, bracketed(s.key()));
             std::vector<double> values;
             values.reserve(s.value().size());
-            for (const Json& v : s.value()) values.push_back(number(v, w, bracketed(s.key()) + "の値", -kMaxHistoryValue, kMaxHistoryValue));
+            for (const Json& v : s.value()) {
+                // the reason is put into words only for a value that is refused
+                const double d = v.is_number() ? v.get<double>() : kInf;
+                if (d >= -kMaxHistoryValue && d <= kMaxHistoryValue) values.push_back(d);
+                else values.push_back(number(v, w, bracketed(s.key()) + "の値", -kMaxHistoryValue, kMaxHistoryValue));
+            }
             category.set(s.key(), std::move(values));
         }
     }
@@ -100,6 +108,10 @@ MapTile read_tile(const Json& j, const Where& w) {
     if (const Json* v = member(j, "level")) t.level = whole(*v, w, "level", 1, kMaxLevel);
     if (const Json* v = member(j, "is_landmark_part")) t.is_landmark_part = boolean(*v, w, "is_landmark_part");
     if (const Json* v = member(j, "landmark_name")) t.landmark_name = text_or_empty(*v, w, "landmark_name");
+    // vacant land belongs to nobody and holds no building
+    if (t.map_type == TileType::empty && !t.owner.empty()) w.fail("owner", "が空き地（empty）にあります: " + bracketed(t.owner));
+    if (t.map_type == TileType::empty && !t.building_name.empty())
+        w.fail("building_name", "が空き地（empty）にあります: " + bracketed(t.building_name));
     return t;
 }
 
@@ -185,6 +197,7 @@ void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random
         const Where w{"unlocked_techs", {}};
         for (std::size_t i = 0; i < v->size(); ++i) {
             std::string tech = text((*v)[i], w, std::to_string(i + 1) + " 番目の技術キー");
+            if (!g.tech_tree.contains(tech)) w.fail(std::to_string(i + 1) + " 番目の技術キー", "が不明な技術です: " + bracketed(tech));
             if (std::find(g.unlocked_techs.begin(), g.unlocked_techs.end(), tech) == g.unlocked_techs.end())
                 g.unlocked_techs.push_back(std::move(tech));
         }
@@ -205,6 +218,7 @@ void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random
         if (random) *random = state;
     }
 
+    drop_gone_companies(g);
     check_game(g, map);
 
     g.ensure_history_categories();

@@ -15,6 +15,37 @@ void hold(double& v, double lo, double hi) {
 
 void hold(std::int64_t& v, std::int64_t lo, std::int64_t hi) { v = std::clamp(v, lo, hi); }
 
+/// Each history series keeps its newest values: at most kMaxSeriesLength, and all series together
+/// at most kMaxHistoryValues, the longest cut first down to one length that lets them fit.
+void hold_histories(GameData& data) {
+    std::vector<std::vector<double>*> all;
+    std::size_t total = 0;
+    for (auto* history : {&data.stock_price_history, &data.market_cap_history})
+        for (auto& [category, series] : *history)
+            for (auto& [name, values] : series) {
+                all.push_back(&values);
+                total += std::min(values.size(), kMaxSeriesLength);
+            }
+    std::size_t length = kMaxSeriesLength;
+    if (total > kMaxHistoryValues) {
+        // the longest length whose cut series add up to no more than the limit
+        const auto kept = [&](std::size_t n) {
+            std::size_t sum = 0;
+            for (const auto* v : all) sum += std::min(v->size(), n);
+            return sum;
+        };
+        std::size_t lo = 0, hi = kMaxSeriesLength;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo + 1) / 2;
+            if (kept(mid) <= kMaxHistoryValues) lo = mid;
+            else hi = mid - 1;
+        }
+        length = lo;
+    }
+    for (auto* v : all)
+        if (v->size() > length) v->erase(v->begin(), v->end() - static_cast<std::ptrdiff_t>(length));
+}
+
 void hold_company(CompanyRecord& r) {
     hold(r.cash, -kMaxYen, kMaxYen);
     hold(r.stock_price, 0, kMaxYen);
@@ -72,6 +103,7 @@ void keep_in_range(GameData& data, MapGrid& map) {
         hold(b.products_in_stock, 0, kMaxCount);
         hold(b.supplied_count, 0, kMaxCount);
     }
+    hold_histories(data);
     for (auto* history : {&data.stock_price_history, &data.market_cap_history})
         for (auto& [category, series] : *history)
             for (auto& [name, values] : series)

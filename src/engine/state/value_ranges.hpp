@@ -33,8 +33,25 @@ inline constexpr std::int64_t kMaxPopulation = 1'000'000'000;
 static_assert(kMaxPopulation <= std::numeric_limits<std::int64_t>::max() / kMaxLevel / (std::int64_t{kMapSize} * kMapSize),
               "a map of the most crowded tiles at the highest level must still count its residents");
 
-/// A save file larger than this is refused before it is parsed.
-inline constexpr std::size_t kMaxSaveFileSize = std::size_t{64} << 20;
+/// Values of one company's price or asset history: a thousand years of months. Play keeps the
+/// newest ones once a series is this long.
+inline constexpr std::size_t kMaxSeriesLength = 12'000;
+/// Values of both histories together. Once a month's values pass it, the longest series give up
+/// their oldest values first, down to one length for all of them that fits (see keep_in_range):
+/// a few hundred companies keep a thousand years each, the most companies a file holds a few years.
+inline constexpr std::size_t kMaxHistoryValues = 1'500'000;
+/// Bytes of one text (a name, a log entry, a member's name): far beyond anything typed into the
+/// game's text boxes (32,767 characters) or a log entry quoting a few such names.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+/// Values in a whole file (numbers, texts, records, lists...), and members of its objects (each
+/// record's keys, holders, offices, tiles' keys...): every history value at its limit, the records
+/// of the most companies with a few dozen holders each on average, the map and the buildings. They
+/// keep the largest file within the loader's time and memory (3 s and 400 MB on a slow machine).
+inline constexpr std::size_t kMaxSaveValues = 3'000'000;
+inline constexpr std::size_t kMaxSaveMembers = 600'000;
+/// A save file larger than this is refused before it is parsed. It holds the largest game the
+/// loader takes, played on, as the game writes it (each history value on a line of its own).
+inline constexpr std::size_t kMaxSaveFileSize = std::size_t{128} << 20;
 /// Companies in all three lists together, and log entries in a file, beyond which a file is refused
 /// while it is parsed (the game keeps 300 log entries; a longer log is cut to the newest 300).
 inline constexpr std::size_t kMaxCompanies = 10'000;
@@ -57,8 +74,8 @@ std::string company_limit_text();
 double saturated_yen(double amount);
 
 /// Holds every amount, count, year and level of the game at the edge of the range a save file
-/// may hold, so that a game played from the edges still saves a file it loads. Play far from
-/// the edges never reaches them, and then nothing changes.
+/// may hold, and the histories within their lengths, so that a game played from the edges still
+/// saves a file it loads. Play far from the edges never reaches them, and then nothing changes.
 void keep_in_range(GameData& data, MapGrid& map);
 
 }  // namespace mg
