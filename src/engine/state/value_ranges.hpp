@@ -33,9 +33,9 @@ inline constexpr std::int64_t kMaxPopulation = 1'000'000'000;
 static_assert(kMaxPopulation <= std::numeric_limits<std::int64_t>::max() / kMaxLevel / (std::int64_t{kMapSize} * kMapSize),
               "a map of the most crowded tiles at the highest level must still count its residents");
 
-/// Values of one company's price or asset history: a thousand years of months. Play keeps the
-/// newest ones once a series is this long.
-inline constexpr std::size_t kMaxSeriesLength = 12'000;
+/// Values of one company's price or asset history: two thousand years of months, so that a game
+/// of a thousand years keeps every month. Play keeps the newest ones once a series is this long.
+inline constexpr std::size_t kMaxSeriesLength = 24'000;
 /// Values of both histories together. Once a month's values pass it, the longest series give up
 /// their oldest values first, down to one length for all of them that fits (see keep_in_range):
 /// a few hundred companies keep a thousand years each, the most companies a file holds a few years.
