@@ -79,12 +79,10 @@ int main(int argc, char** argv) {
         seed(saves, text);
         if (text.size() <= kSmallSaveMax) seed(small_saves, text);
     };
-    // a game without its map for both, and unindented (more of it fits) for the fast one
-    const auto small_seed = [&](const Json& doc) {
-        const Json small = without_map(doc);
-        save_seed(indented(small));
-        if (const std::string compact = small.dump(-1, ' ', false); compact.size() <= kSmallSaveMax)
-            seed(small_saves, compact);
+    // a game without its map for the fast one, also unindented (more of it fits)
+    const auto fast_seeds = [&](const Json& doc) {
+        for (const std::string& text : {indented(doc), doc.dump(-1, ' ', false)})
+            if (text.size() <= kSmallSaveMax) seed(small_saves, text);
     };
 
     std::string small;
@@ -94,8 +92,9 @@ int main(int argc, char** argv) {
             for (int m = 0; m < months; ++m) mg::pass_month(game);
             const Json doc = Json::parse(mg::save_to_string(game.data, game.map));
             save_seed(indented(doc));
-            small_seed(doc);
             small = indented(without_map(doc));
+            seed(saves, small);
+            fast_seeds(without_map(doc));
         }
     }
     for (const mg::hostile::Hostile& h : mg::hostile::hostile_corpus(small)) save_seed(h.text);
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
         Json doc = Json::parse(mg::save_to_string(game.data, game.map));
         if (fs::exists(dir / "overlay.json")) doc = golden::apply_patch(doc, Json::parse(read_file(dir / "overlay.json")));
         seed(saves, golden::save_text(doc));
-        small_seed(doc);
+        fast_seeds(without_map(doc));
     }
     std::cout << n << " seeds\n";
     return 0;
