@@ -1,8 +1,12 @@
 // marrowgate-sim end to end: new games, loading and saving, refusals and exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +133,58 @@ TEST_F(SimTest, UnwritableSaveExitsWithOne) {
     const SimRun r = sim("--seed 1 --save plain/sub/g.json");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.rfind("保存エラー: ", 0), 0u) << r.err;
+}
+
+/// Puts /dev/null back when a save has replaced it, so that a fault found here does not break the
+/// machine the tests run on (as root the system would let a save do it).
+void restore_dev_null() {
+    struct stat st {};
+    if (::lstat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode)) return;
+    ::unlink("/dev/null");
+    ::mknod("/dev/null", S_IFCHR | 0666, ::makedev(1, 3));
+    ::chmod("/dev/null", 0666);
+}
+
+TEST_F(SimTest, SavingOverAPipeOrADeviceIsRefusedAndLeavesThemAsTheyWere) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    struct stat null_before {};
+    ASSERT_EQ(::stat("/dev/null", &null_before), 0);
+    ASSERT_TRUE(S_ISCHR(null_before.st_mode));
+    const std::pair<std::string, std::string> cases[] = {
+        {"pipe", "保存エラー: 保存先が普通のファイルではありません（名前付きパイプ）\n"},
+        {"/dev/null", "保存エラー: 保存先が普通のファイルではありません（デバイス）\n"},
+    };
+    for (const auto& [target, message] : cases) {
+        const SimRun r = sim("--seed 1 --save " + target);
+        restore_dev_null();
+        EXPECT_EQ(r.code, 1) << target;
+        EXPECT_EQ(r.err, message);
+        EXPECT_EQ(r.events().back()["event"], "end");
+        // the player's セーブ reports the refusal in its warning box and the run goes on
+        write("s.jsonl", "{\"do\": \"save\", \"file\": \"" + target + "\"}\n");
+        const SimRun scripted = sim("--seed 1 --script s.jsonl --months 1");
+        restore_dev_null();
+        EXPECT_EQ(scripted.code, 0) << scripted.err;
+        const auto events = scripted.events();
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(events[1]["event"], "box");
+        EXPECT_EQ(events[1]["title"], "セーブ失敗");
+        EXPECT_EQ(events[1]["text"].get<std::string>() + "\n", message);
+        EXPECT_EQ(events[events.size() - 2]["event"], "month");
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, null_before.st_rdev);
+    EXPECT_EQ(st.st_ino, null_before.st_ino);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"pipe", "s.jsonl", "stderr.txt", "stdin.txt", "stdout.txt"}));
+    for (const auto& e : fs::directory_iterator("/dev"))
+        EXPECT_NE(e.path().filename().string().rfind("null.tmp-", 0), 0u) << e.path();
 }
 
 TEST_F(SimTest, BadCommandLinesExitWithTwo) {

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1020,6 +1021,110 @@ TEST_F(SaveFileOnDisk, FailedReplaceRemovesTheTemporaryFile) {
     EXPECT_EQ(s.message.rfind("保存エラー: ", 0), 0u) << s.message;
     EXPECT_TRUE(fs::is_directory(target / "inside"));
     EXPECT_EQ(entries(), std::vector<std::string>{"savegame.json"});
+}
+
+/// The kind of what stands at `p` (a link not followed), or 0 when nothing is there.
+mode_t kind_at(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+/// Names in /dev/ that a save's temporary file of null would have.
+std::vector<std::string> null_temporaries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("/dev"))
+        if (e.path().filename().string().rfind("null.tmp-", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
+/// Puts /dev/null back when a save has replaced it, so that a fault found here does not break the
+/// machine the tests run on (as root the system would let a save do it).
+void restore_dev_null() {
+    if (kind_at("/dev/null") == S_IFCHR) return;
+    ::unlink("/dev/null");
+    ::mknod("/dev/null", S_IFCHR | 0666, ::makedev(1, 3));
+    ::chmod("/dev/null", 0666);
+}
+
+TEST_F(SaveFileOnDisk, SaveNeverReplacesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir_ / "link_to_pipe");
+    fs::create_symlink("/dev/null", dir_ / "link_to_null");
+    fs::create_directories(dir_ / "folder" / "inside");
+    ASSERT_EQ(kind_at("/dev/null"), S_IFCHR);
+    struct stat null_before {};
+    ASSERT_EQ(::stat("/dev/null", &null_before), 0);
+    const std::vector<std::string> dev_temporaries = null_temporaries();
+    const std::vector<std::string> before = entries();
+    struct Case {
+        fs::path target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir_ / "pipe", "名前付きパイプ"},         {dir_ / "link_to_pipe", "名前付きパイプ"},
+        {"/dev/null", "デバイス"},                 {dir_ / "link_to_null", "デバイス"},
+        {dir_ / "folder", "フォルダ"},
+    };
+    MapGrid map;
+    const GameData g = rich_state(map);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const SaveResult s = save_game(g, map, c.target);
+        restore_dev_null();
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.message, std::string("保存エラー: 保存先が普通のファイルではありません（") + c.reason + "）");
+        EXPECT_EQ(entries(), before);  // nothing created, no temporary file left
+        EXPECT_EQ(kind_at(dir_ / "pipe"), S_IFIFO);
+        EXPECT_EQ(kind_at(dir_ / "link_to_pipe"), S_IFLNK);
+        EXPECT_EQ(kind_at(dir_ / "link_to_null"), S_IFLNK);
+        EXPECT_TRUE(fs::is_directory(dir_ / "folder" / "inside"));
+        struct stat null_after {};
+        ASSERT_EQ(::stat("/dev/null", &null_after), 0);
+        EXPECT_TRUE(S_ISCHR(null_after.st_mode));
+        EXPECT_EQ(null_after.st_rdev, null_before.st_rdev);
+        EXPECT_EQ(null_after.st_ino, null_before.st_ino);
+        EXPECT_EQ(null_temporaries(), dev_temporaries);
+    }
+}
+
+TEST_F(SaveFileOnDisk, AutosaveNeverRenamesOrReplacesWhatIsNotARegularFile) {
+    const fs::path save = dir_ / "savegame.json";
+    MapGrid map;
+    const GameData g = rich_state(map);
+    // a FIFO as the autosave, as the previous one or as the previous one's staging name
+    for (const char* name : {"autosave.json", "autosave.1.json", "autosave.1.json.tmp"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const char* file : {"autosave.json", "autosave.1.json"}) write(dir_ / file, std::string("old ") + file);
+        fs::remove(dir_ / name);
+        ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
+        const std::vector<std::string> before = entries();
+        const SaveResult s = autosave_game(g, map, save);
+        EXPECT_FALSE(s.ok);
+        EXPECT_NE(s.message.find("保存先が普通のファイルではありません（名前付きパイプ）"), std::string::npos) << s.message;
+        EXPECT_EQ(s.message.rfind("保存エラー: ", 0), 0u) << s.message;
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(kind_at(dir_ / name), S_IFIFO);
+        for (const char* file : {"autosave.json", "autosave.1.json"}) {
+            if (std::string_view(file) == name) continue;
+            ASSERT_EQ(kind_at(dir_ / file), S_IFREG) << file;  // and not a pipe that would block the reading
+            EXPECT_EQ(read(dir_ / file), std::string("old ") + file);
+        }
+    }
+}
+
+TEST_F(SaveFileOnDisk, AutosaveThroughALinkKeepsTheOldTextAsThePreviousOne) {
+    write(dir_ / "real.json", "old autosave");
+    fs::create_symlink("real.json", dir_ / "autosave.json");
+    MapGrid map;
+    const GameData g = rich_state(map);
+    ASSERT_TRUE(autosave_game(g, map, dir_ / "savegame.json").ok);
+    EXPECT_EQ(kind_at(dir_ / "autosave.json"), S_IFLNK);
+    EXPECT_EQ(read(dir_ / "real.json"), save_to_string(g, map));
+    EXPECT_EQ(kind_at(dir_ / "autosave.1.json"), S_IFREG);
+    EXPECT_EQ(read(dir_ / "autosave.1.json"), "old autosave");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"autosave.1.json", "autosave.json", "real.json"}));
 }
 
 /// What a save in a child process whose files may grow to `file_size_limit` bytes returned: its

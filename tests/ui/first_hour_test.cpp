@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -77,6 +80,8 @@ private slots:
     void year_end_report_after_december_and_on_request();
     void january_autosave_keeps_the_previous_one();
     void autosave_failure_is_reported_and_play_goes_on();
+    void autosave_over_a_folder_is_reported_once_a_january();
+    void autosave_in_a_read_only_folder_is_reported_once_a_january();
     void title_offers_the_autosave_and_loads_it();
     void closing_mid_game_asks_whether_to_save();
     void sliders_and_boxes_move_together();
@@ -249,6 +254,124 @@ void FirstHourTest::autosave_failure_is_reported_and_play_goes_on() {
     QVERIFY(f.screen->clock_running());
     f.screen->pass_month();
     QCOMPARE(f.game->data.game_month, std::int64_t{2});
+}
+
+namespace {
+
+/// The failed autosaves reported so far (status lines in the message history).
+int autosave_failures(const mg::test::ScreenFixture& f) {
+    int n = 0;
+    for (const QString& line : f.screen->game_events()->history())
+        if (line.startsWith(q("オートセーブに失敗しました。"))) ++n;
+    return n;
+}
+
+/// Lets `months` months pass on the screen, as the clock does.
+void pass_months(const mg::test::ScreenFixture& f, int months) {
+    for (int i = 0; i < months; ++i) f.screen->pass_month();
+}
+
+/// While it lives the process acts as an ordinary user, so that a folder's permissions hold: the
+/// tests may run as root, whom a read-only folder does not stop.
+struct AsOrdinaryUser {
+    bool switched = false;
+    bool ok = true;
+    AsOrdinaryUser() {
+        if (::geteuid() != 0) return;
+        switched = ::seteuid(65534) == 0;
+        ok = switched;
+    }
+    ~AsOrdinaryUser() {
+        if (switched && ::seteuid(0) != 0) qFatal("cannot become root again");
+    }
+};
+
+}  // namespace
+
+void FirstHourTest::autosave_over_a_folder_is_reported_once_a_january() {
+    mg::ui::YearEndReportDialog::set_opens_automatically(false);
+    mg::test::StateBuilder builder("本社", 20000000);
+    builder.data().game_month = 12;
+    mg::test::ScreenFixture f(builder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("autosave.json/inside")));
+    f.screen->set_save_dir(dir.path());
+    f.screen->resume_game();
+
+    f.screen->pass_month();  // January: the autosave finds a folder in its place
+    QCOMPARE(f.screen->status_text(),
+             q("オートセーブに失敗しました。保存エラー: 保存先が普通のファイルではありません（フォルダ）"));
+    QVERIFY(f.boxes.shown.empty());
+    QCOMPARE(autosave_failures(f), 1);
+    pass_months(f, 11);  // February to December: said once, not again every month
+    QCOMPARE(autosave_failures(f), 1);
+    QVERIFY(f.screen->clock_running());
+    QCOMPARE(f.game->data.game_month, std::int64_t{12});
+    f.screen->pass_month();  // the next January tries again and says so again
+    QCOMPARE(autosave_failures(f), 2);
+    QCOMPARE(f.game->data.game_year, std::int64_t{3});
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("autosave.json/inside"))).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+             QStringList{QStringLiteral("autosave.json")});
+}
+
+void FirstHourTest::autosave_in_a_read_only_folder_is_reported_once_a_january() {
+    mg::ui::YearEndReportDialog::set_opens_automatically(false);
+    mg::test::StateBuilder builder("本社", 20000000);
+    builder.data().game_month = 12;
+    mg::test::ScreenFixture f(builder);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("saves"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("saves")));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto read_only = all & ~QFileDevice::Permissions(QFileDevice::WriteOwner);
+    QVERIFY(QFile::setPermissions(dir.path(), all));  // an ordinary user may reach the folder
+    QVERIFY(QFile::setPermissions(folder, read_only));
+    f.screen->set_save_dir(folder);
+    f.screen->resume_game();
+    const auto files = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+
+    {
+        AsOrdinaryUser user;
+        if (!user.ok) QSKIP("the tests run as root and cannot act as an ordinary user");
+        f.screen->pass_month();  // January of year 2: nothing can be written
+    }
+    QVERIFY2(f.screen->status_text().startsWith(
+                 q("オートセーブに失敗しました。保存エラー: 一時ファイルを作れません: 書き込む権限がありません")),
+             qPrintable(f.screen->status_text()));
+    QVERIFY(f.boxes.shown.empty());
+    QVERIFY(files().isEmpty());
+
+    QVERIFY(QFile::setPermissions(folder, all));
+    pass_months(f, 12);  // writable again: January of year 3 autosaves
+    QCOMPARE(f.screen->status_text(), q("オートセーブしました。"));
+    QCOMPARE(files(), QStringList{QStringLiteral("autosave.json")});
+    QFile autosave(QDir(folder).filePath(QStringLiteral("autosave.json")));
+    QVERIFY(autosave.open(QIODevice::ReadOnly));
+    const QByteArray year_3 = autosave.readAll();
+    autosave.close();
+
+    QVERIFY(QFile::setPermissions(folder, read_only));
+    {
+        AsOrdinaryUser user;
+        QVERIFY(user.ok);
+        pass_months(f, 11);
+        QCOMPARE(autosave_failures(f), 1);
+        f.screen->pass_month();  // January of year 4: the last autosave cannot be kept aside
+    }
+    QCOMPARE(f.screen->status_text(),
+             q("オートセーブに失敗しました。保存エラー: 前回のオートセーブを残せません: 書き込む権限がありません"));
+    pass_months(f, 11);
+    QCOMPARE(autosave_failures(f), 2);  // once for each January that failed
+    QVERIFY(f.boxes.shown.empty());
+    QVERIFY(f.screen->clock_running());
+    QCOMPARE(f.game->data.game_year, std::int64_t{4});
+    QCOMPARE(f.game->data.game_month, std::int64_t{12});
+    QCOMPARE(files(), QStringList{QStringLiteral("autosave.json")});
+    QVERIFY(autosave.open(QIODevice::ReadOnly));
+    QCOMPARE(autosave.readAll(), year_3);
+    QVERIFY(QFile::setPermissions(folder, all));
 }
 
 void FirstHourTest::title_offers_the_autosave_and_loads_it() {

@@ -44,6 +44,15 @@ std::string errno_text(int err) {
     }
 }
 
+/// What stands at a save's path instead of a regular file, in the player's words.
+std::string kind_text(mode_t mode) {
+    if (S_ISDIR(mode)) return "フォルダ";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイス";
+    if (S_ISFIFO(mode)) return "名前付きパイプ";
+    if (S_ISSOCK(mode)) return "ソケット";
+    return "特殊なファイル";
+}
+
 /// A temporary file that is removed unless it has been renamed into place.
 struct TempFile {
     int fd = -1;
@@ -102,8 +111,17 @@ FileText failed(std::string error) { return {FileText::Outcome::failed, {}, std:
 
 }  // namespace
 
+std::string file_error_text(int err) { return errno_text(err); }
+
+std::string not_a_save_target(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    return "保存先が普通のファイルではありません（" + kind_text(st.st_mode) + "）";
+}
+
 std::string write_file_atomically(const fs::path& given, std::string_view text) {
     if (!given.has_filename()) return "保存先にファイル名がありません";
+    if (std::string refused = not_a_save_target(given); !refused.empty()) return refused;
     // a link stays a link: the file it points to is the one replaced
     fs::path file = given;
     for (int depth = 0;; ++depth) {
@@ -150,6 +168,8 @@ std::string write_file_atomically(const fs::path& given, std::string_view text) 
     const int closed = ::close(tmp.fd);
     tmp.fd = -1;
     if (closed != 0) return "書き込みを完了できません: " + errno_text(errno);
+    // what stands there may have changed while the file was written
+    if (std::string refused = not_a_save_target(file); !refused.empty()) return refused;
     if (::rename(tmp.path.c_str(), file.c_str()) != 0) return "セーブファイルを置き換えられません: " + errno_text(errno);
     tmp.path.clear();
     sync_directory(dir);

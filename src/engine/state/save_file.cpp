@@ -3,6 +3,9 @@
 
 #include "state/tile_fields.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -82,23 +85,27 @@ fs::path autosave_path(const fs::path& save_file) {
 SaveResult autosave_game(const GameData& data, const MapGrid& map, const fs::path& save_file, const Random* rng) {
     const fs::path current = autosave_path(save_file);
     const fs::path previous = current.parent_path() / kPreviousAutosaveFileName;
+    fs::path staged = previous;
+    staged += ".tmp";
+    // Nothing there that is not a regular file is renamed, replaced or removed.
+    if (std::string refused = save::not_a_save_target(current); !refused.empty()) return save_failure(refused, current);
+    for (const fs::path& kept : {previous, staged}) {
+        if (std::string refused = save::not_a_save_target(kept); !refused.empty())
+            return save_failure("前回のオートセーブを残せません: " + refused, kept);
+    }
     std::error_code ec;
     if (fs::exists(current, ec)) {
         // The last autosave becomes the previous one in one step; when that fails both stay as they were.
-        fs::path staged = previous;
-        staged += ".tmp";
+        // A link is followed, so that the previous autosave keeps the old text and not the link.
         fs::remove(staged, ec);
         ec.clear();
-        fs::create_hard_link(current, staged, ec);
-        if (ec) {
-            ec.clear();
+        if (::linkat(AT_FDCWD, current.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0)
             fs::copy_file(current, staged, fs::copy_options::overwrite_existing, ec);
-        }
         if (!ec) fs::rename(staged, previous, ec);
         if (ec) {
             std::error_code ignored;
             fs::remove(staged, ignored);
-            return save_failure("前回のオートセーブを残せません (" + ec.message() + ")", previous);
+            return save_failure("前回のオートセーブを残せません: " + save::file_error_text(ec.value()), previous);
         }
     }
     return save_game(data, map, current, rng);
