@@ -789,9 +789,9 @@ const std::vector<Refusal>& refusals() {
              for (std::size_t i = 0; i < kMaxCompanies; ++i) main_rec(d)["owned_other_stocks"]["c" + std::to_string(i)] = 1;
          }),
          "「プレイヤー株式会社」の owned_other_stocks の持ち主が多すぎます"},
-        {"series longer than a thousand years",
+        {"series longer than two thousand years",
          edit([](Json& d) { d["stock_price_history"]["player"][std::string(kMain)] = std::vector<double>(kMaxSeriesLength + 1, 1.5); }),
-         "stock_price_history が壊れています: 「player」の「プレイヤー株式会社」の値が多すぎます（12000 か月分まで）"},
+         "stock_price_history が壊れています: 「player」の「プレイヤー株式会社」の値が多すぎます（24000 か月分まで）"},
         {"histories longer than both may be",
          [](const std::string&, Json&) {
              std::string series = "[1";
