@@ -17,6 +17,16 @@ restore_manifest() {
   fi
 }
 
+# A temporary folder $tmp and a player's home in it ($home) for one test of the build folder
+# $build, both gone (and the manifest put back) when the test ends.
+start_install_test() {
+  tmp=$(mktemp -d)
+  keep_manifest "$build"
+  trap 'restore_manifest "$build"; rm -rf "$tmp"' EXIT
+  home=$tmp/home
+  mkdir -p "$home"
+}
+
 # Runs a program as a player would start it: offscreen, at home in $home, with no folder given
 # from outside.
 run_as_player() {

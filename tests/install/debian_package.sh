@@ -6,11 +6,7 @@
 set -euo pipefail
 build=$1 probe=$2 app_id=$3
 source "$(dirname "$0")/common.sh"
-tmp=$(mktemp -d)
-keep_manifest "$build"
-trap 'restore_manifest "$build"; rm -rf "$tmp"' EXIT
-home=$tmp/home
-mkdir -p "$home"
+start_install_test
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack failed"; }
 debs=("$tmp"/out/*.deb)

@@ -5,11 +5,8 @@
 set -euo pipefail
 build=$1 probe=$2 app_id=$3
 source "$(dirname "$0")/common.sh"
-tmp=$(mktemp -d)
-keep_manifest "$build"
-trap 'restore_manifest "$build"; rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix home=$tmp/home
-mkdir -p "$home"
+start_install_test
+prefix=$tmp/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check_installed_files "$prefix" "$app_id"

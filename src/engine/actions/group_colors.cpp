@@ -1,16 +1,10 @@
 // The overview's two colour buttons.
 #include "actions/group_colors.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 
 namespace mg {
-
-bool is_color_text(std::string_view color) {
-    return color.size() == 7 && color[0] == '#' &&
-           std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
 
 bool set_group_color(Game& game, GroupColor which, std::string_view color) {
     if (!is_color_text(color)) return false;

@@ -4,14 +4,12 @@
 #include <string_view>
 
 #include "game.hpp"
+#include "text/colors.hpp"
 
 namespace mg {
 
 /// Which group colour a colour button changes.
 enum class GroupColor { player, sub };
-
-/// True for a colour text of a hash sign and six hexadecimal digits.
-bool is_color_text(std::string_view color);
 
 /// The colour buttons: the current company's colour or the subsidiaries' colour becomes
 /// `color` (written in lower case) and the whole map is redrawn. False, changing nothing,

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #include "state/building_category.hpp"
+#include "text/colors.hpp"
 
 namespace mg::save {
 namespace {
@@ -19,12 +19,6 @@ constexpr double kOwnershipTolerance = 1e-6;
 constexpr std::array<std::string_view, 3> kStatuses{"active", "bankrupt", "merged"};
 /// A sales office's speciality: homes, factories and shops, or restaurants.
 constexpr std::array<std::string_view, 3> kOfficeTypes{"residential", "ind_comm", "dining"};
-
-/// "#" and six hexadecimal digits, as the colour of a directly run company's buildings.
-bool is_colour(std::string_view c) {
-    return c.size() == 7 && c[0] == '#' &&
-           std::all_of(c.begin() + 1, c.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; });
-}
 
 std::string fraction_text(double v) { return Json(v).dump(); }
 
@@ -104,7 +98,7 @@ void check_company(const CompanyRecord& r, const std::string& map_key, const Whe
     if (r.name.empty()) w.fail("name", "が空です");
     if (std::find(kStatuses.begin(), kStatuses.end(), r.status) == kStatuses.end())
         w.fail("status", "が不明な状態です: " + bracketed(r.status) + "（active / bankrupt / merged）");
-    if (!r.color.empty() && !is_colour(r.color))
+    if (!r.color.empty() && !is_color_text(r.color))
         w.fail("color", "が色ではありません: " + bracketed(r.color) + "（# と 16 進数 6 桁）");
 
     if (r.owned_stocks > r.total_stocks)

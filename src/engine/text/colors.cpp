@@ -1,6 +1,8 @@
 // HSV to RGB with 16-bit channels and single-precision steps, so colours match the window's.
 #include "text/colors.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +54,11 @@ std::string hue_color(int hue) {
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel8(channel16(r)), channel8(channel16(g)),
                   channel8(channel16(b)));
     return buffer;
+}
+
+bool is_color_text(std::string_view color) {
+    return color.size() == 7 && color[0] == '#' &&
+           std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace mg
