@@ -147,12 +147,6 @@ std::string mode_item(const std::string& mode) {
     return std::string(mg::kModeItems[0]);
 }
 
-double main_company_assets(const mg::GameData& data) {
-    for (const auto& [name, rec] : data.player_companies)
-        if (rec.is_main) return mg::get_company_assets(data, name);
-    return 0;
-}
-
 void emit_end(const mg::Game& game, std::string_view outcome) {
     nlohmann::ordered_json e;
     e["event"] = "end";
@@ -160,7 +154,7 @@ void emit_end(const mg::Game& game, std::string_view outcome) {
     e["year"] = game.data.game_year;
     e["month"] = game.data.game_month;
     e["cash"] = mg::json_yen(game.data.cash);
-    e["assets"] = mg::json_yen(main_company_assets(game.data));
+    e["assets"] = mg::json_yen(mg::main_company_assets(game.data));
     mg::sim::emit(e);
 }
 

@@ -91,6 +91,12 @@ std::string text_member(const Context& c, const char* name) {
     return text;
 }
 
+/// An optional text member, or its default when absent.
+std::string optional_text(const Context& c, const char* name, std::string_view fallback) {
+    if (!c.line.contains(name)) return std::string(fallback);
+    return text_member(c, name);
+}
+
 std::int64_t whole_member(const Context& c, const char* name, std::optional<std::int64_t> fallback = std::nullopt) {
     auto it = c.line.find(name);
     if (it == c.line.end()) {
@@ -131,89 +137,104 @@ RunOutcome do_month(const Context& c) {
     return run_months(c.game, c.events, n);
 }
 
-RunOutcome do_switch_company(const Context& c) {
-    const std::string name = text_member(c, "name");
-    const auto entries = company_switcher_entries(c.game.data);
-    if (std::find(entries.begin(), entries.end(), name) == entries.end())
-        throw ScriptError{"「" + name + "」は会社の切り替えに表示されていません。"};
-    show_boxes(c.events, pick_company(c.game, name).boxes);
-    return RunOutcome::finished;
+/// A question box as the game shows it, with the script's answer: "yes" (the default) or "no".
+bool ask(const Context& c, const MessageBox& question) {
+    const bool yes = answer_member(c);
+    c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
+    return yes;
 }
 
-/// A slider position the dialog offers: 0 to the slider's maximum.
-std::int64_t slider_member(const Context& c, const char* name, std::int64_t max) {
+/// A refused request shows its refusal (status text, boxes) instead of anything else; true then.
+template <class Quote>
+bool refused(const Context& c, const Request<Quote>& request) {
+    if (!request.refused()) return false;
+    show_boxes(c.events, refuse(c.game, *request.refusal).boxes);
+    return true;
+}
+
+/// A choice the list offers: anything else is a script error.
+void require_offered(const Choice& choice, const std::string& name, const std::string& what) {
+    if (!choice.offers(name)) throw ScriptError{"「" + name + "」は" + what + "の選択肢にありません。"};
+}
+
+/// The accepting button must be enabled: a press of a disabled one is a script error.
+template <class Quote>
+void require_enabled(const Request<Quote>& request, std::string_view button) {
+    if (!request.enabled)
+        throw ScriptError{"「" + std::string(button) + "」ボタンは押せません (" + request.disabled_reason + ")。"};
+}
+
+/// A slider position the dialog offers, in the slider's range.
+std::int64_t slider_member(const Context& c, const char* name, const SliderRange& slider) {
     const std::int64_t v = whole_member(c, name);
-    if (v < 0 || v > max)
-        throw ScriptError{std::string("\"") + name + "\" は 0 から " + std::to_string(max) + " の整数で指定してください。"};
+    if (!slider.holds(v))
+        throw ScriptError{std::string("\"") + name + "\" は " + std::to_string(slider.min) + " から " +
+                          std::to_string(slider.max) + " の整数で指定してください。"};
     return v;
+}
+
+RunOutcome do_switch_company(const Context& c) {
+    const std::string name = text_member(c, "name");
+    if (!request_switch_company(c.game).choice->offers(name))
+        throw ScriptError{"「" + name + "」は会社の切り替えに表示されていません。"};
+    show_boxes(c.events, switch_company(c.game, name).boxes);
+    return RunOutcome::finished;
 }
 
 /// The takeover dialog: pick a listed target, move the slider, press the enabled button.
 RunOutcome do_buy_shares(const Context& c) {
-    const TakeoverQuote quote = quote_takeover(c.game);
     const std::string target = text_member(c, "target");
-    const auto picked = std::find_if(quote.targets.begin(), quote.targets.end(),
-                                     [&](const TakeoverTarget& t) { return t.name == target; });
-    if (picked == quote.targets.end())
+    const Request<TakeoverQuote> picked = request_takeover(c.game, target);
+    const std::vector<std::string>& targets = picked.quote.targets;
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
         throw ScriptError{"「" + target + "」は買収対象の一覧にありません" +
-                          (quote.enabled ? std::string() : " (" + std::string(kTakeoverNoTarget) + ")") + "。"};
-    const std::int64_t count = slider_member(c, "count", picked->slider_max);
-    const TakeoverPreview preview = preview_takeover(c.game, target, count);
-    if (!preview.button_enabled)
-        throw ScriptError{"「" + std::string(kTakeoverButton) + "」ボタンは押せません (" + preview.cost_label + ")。"};
+                          (targets.empty() ? " (" + std::string(kTakeoverNoTarget) + ")" : std::string()) + "。"};
+    const std::int64_t count = slider_member(c, "count", *picked.slider);
+    require_enabled(request_takeover(c.game, target, count), kTakeoverButton);
     show_boxes(c.events, execute_takeover(c.game, target, count).boxes);
     return RunOutcome::finished;
 }
 
 /// The sale dialog: pick a held company, move the slider, press the enabled button.
 RunOutcome do_sell_other_stock(const Context& c) {
-    const SellOtherStockQuote quote = quote_sell_other_stock(c.game);
-    if (quote.holdings.empty()) throw ScriptError{std::string(kSellOtherStockNothing)};
+    const Request<SellOtherStockQuote> opened = request_sell_other_stock(c.game);
+    if (opened.quote.holdings.empty()) throw ScriptError{opened.disabled_reason};
     const std::string company = text_member(c, "company");
-    const auto picked = std::find_if(quote.holdings.begin(), quote.holdings.end(),
-                                     [&](const HoldingForSale& h) { return h.company == company; });
-    if (picked == quote.holdings.end()) throw ScriptError{"「" + company + "」は売却する会社の一覧にありません。"};
-    const std::int64_t count = slider_member(c, "count", picked->shares);
-    const SellOtherStockPreview preview = preview_sell_other_stock(*picked, count);
-    if (!preview.button_enabled)
-        throw ScriptError{"「" + std::string(kSellOtherStockButton) + "」ボタンは押せません (" + preview.sale_label + ")。"};
+    if (!opened.choice->offers(company)) throw ScriptError{"「" + company + "」は売却する会社の一覧にありません。"};
+    const std::int64_t count = slider_member(c, "count", *request_sell_other_stock(c.game, company).slider);
+    require_enabled(request_sell_other_stock(c.game, company, count), kSellOtherStockButton);
     show_boxes(c.events, sell_other_stock(c.game, company, count).boxes);
     return RunOutcome::finished;
 }
 
 /// The subsidiary selection; without candidates the status line says so and nothing is asked.
 RunOutcome do_sell_subsidiary(const Context& c) {
-    const SellSubsidiaryQuote quote = quote_sell_subsidiary(c.game);
-    if (quote.candidates.empty()) {
-        report_no_subsidiary_to_sell(c.game);
-        return RunOutcome::finished;
-    }
+    const Request<> request = request_sell_subsidiary(c.game);
+    if (refused(c, request)) return RunOutcome::finished;
     const std::string company = text_member(c, "company");
-    if (std::find(quote.candidates.begin(), quote.candidates.end(), company) == quote.candidates.end())
-        throw ScriptError{"「" + company + "」は売却する子会社の選択肢にありません。"};
+    require_offered(*request.choice, company, "売却する子会社");
     show_boxes(c.events, sell_subsidiary(c.game, company).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_create_sales_office(const Context& c) {
-    const SalesOfficeQuote quote = quote_sales_office(c.game);
-    if (!quote.can_open) {
-        show_boxes(c.events, quote.boxes);
-        return RunOutcome::finished;
-    }
+    const Request<SalesOfficeQuote> request = request_create_sales_office(c.game);
+    if (refused(c, request)) return RunOutcome::finished;
+    const SliderRange& slider = *request.slider;
     const std::string name = text_member(c, "name");
     const std::string type = text_member(c, "type");
-    if (type != "residential" && type != "ind_comm" && type != "dining")
+    if (std::none_of(std::begin(kOfficeSpecialities), std::end(kOfficeSpecialities),
+                     [&](const OfficeSpeciality& s) { return s.key == type; }))
         throw ScriptError{"\"type\" は residential, ind_comm, dining のいずれかです。"};
     const Json& cash = member(c, "cash");
     std::int64_t amount = 0;
     if (cash.is_number_integer()) {  // the slider's position: only what the slider offers
         amount = cash.get<std::int64_t>();
-        if (amount < quote.slider_min || amount > quote.slider_max)
-            throw ScriptError{"\"cash\" は " + format_count(quote.slider_min) + " から " +
-                              format_count(quote.slider_max) + " の整数で指定してください。"};
+        if (!slider.holds(amount))
+            throw ScriptError{"\"cash\" は " + format_count(slider.min) + " から " + format_count(slider.max) +
+                              " の整数で指定してください。"};
     } else if (cash.is_string()) {
-        amount = sales_office_amount_from_text(cash.get<std::string>(), quote.slider_max, quote.slider_start);
+        amount = sales_office_amount_from_text(cash.get<std::string>(), slider.max, slider.start);
     } else {
         throw ScriptError{"\"cash\" は整数か文字列で指定してください。"};
     }
@@ -222,25 +243,14 @@ RunOutcome do_create_sales_office(const Context& c) {
 }
 
 RunOutcome do_integrate_sales_office(const Context& c) {
-    const auto offices = integrable_sales_offices(c.game);
-    if (offices.empty()) {
-        show_boxes(c.events, {no_integrable_office_box()});
-        return RunOutcome::finished;
-    }
+    const Request<> request = request_integrate_sales_office(c.game);
+    if (refused(c, request)) return RunOutcome::finished;
     const std::string name = text_member(c, "name");
-    if (std::find(offices.begin(), offices.end(), name) == offices.end())
-        throw ScriptError{"営業所「" + name + "」は選択肢にありません。"};
-    const bool yes = answer_member(c);
-    const MessageBox question = integrate_sales_office_question(c.game, name);
-    c.events.box(box_kind_name(question.kind), question.title, question.text, yes ? "yes" : "no");
-    show_boxes(c.events, integrate_sales_office(c.game, name, yes).boxes);
+    if (!request.choice->offers(name)) throw ScriptError{"営業所「" + name + "」は選択肢にありません。"};
+    Answer<> answer{request_integrate_sales_office(c.game, name), name, false};
+    answer.yes = ask(c, *answer.asked.question);
+    show_boxes(c.events, integrate_sales_office(c.game, answer).boxes);
     return RunOutcome::finished;
-}
-
-/// A listed choice of a selection or list: anything else is a script error.
-void require_listed(const std::vector<std::string>& list, const std::string& name, const std::string& what) {
-    if (std::find(list.begin(), list.end(), name) == list.end())
-        throw ScriptError{"「" + name + "」は" + what + "の選択肢にありません。"};
 }
 
 /// The four founding buttons: the kind's dialog, its fields typed, then 設立.
@@ -252,18 +262,15 @@ RunOutcome do_create_subsidiary(const Context& c) {
     else if (kind_text == "securities") kind = SubsidiaryKind::securities;
     else if (kind_text == "chain_store") kind = SubsidiaryKind::chain_store;
     else throw ScriptError{"\"kind\" は real_estate, investment, securities, chain_store のいずれかです。"};
-    const SubsidiaryQuote quote = quote_create_subsidiary(c.game, kind);
-    if (!quote.can_open) {
-        report_no_brand_for_chain(c.game);
-        return RunOutcome::finished;
-    }
-    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
-    const std::string capital = c.line.contains("capital") ? text_member(c, "capital") : quote.capital_text;
-    const std::string shares = c.line.contains("shares") ? text_member(c, "shares") : quote.shares_text;
+    const Request<SubsidiaryQuote> request = request_create_subsidiary(c.game, kind);
+    if (refused(c, request)) return RunOutcome::finished;
+    const std::string name = optional_text(c, "name", {});
+    const std::string capital = optional_text(c, "capital", request.quote.capital_text);
+    const std::string shares = optional_text(c, "shares", request.quote.shares_text);
     std::string brand;
-    if (kind == SubsidiaryKind::chain_store) {
-        brand = c.line.contains("brand") ? text_member(c, "brand") : quote.brands.front();
-        require_listed(quote.brands, brand, "専門ブランド");
+    if (request.choice) {  // a chain-store operator's brand list
+        brand = optional_text(c, "brand", request.choice->entries.front());
+        require_offered(*request.choice, brand, "専門ブランド");
     }
     show_boxes(c.events, create_subsidiary(c.game, kind, name, capital, shares, brand).boxes);
     return RunOutcome::finished;
@@ -272,33 +279,31 @@ RunOutcome do_create_subsidiary(const Context& c) {
 /// The joint-venture dialog: pick a partner, type the name, move the slider, type the
 /// investment, press the enabled button; a bad name keeps the dialog open (a box, nothing else).
 RunOutcome do_create_joint_venture(const Context& c) {
-    const std::vector<std::string> partners = joint_venture_partners(c.game);
-    const std::string partner = text_member(c, "partner");
-    require_listed(partners, partner, "提携パートナー");
-    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
-    const std::int64_t percent = whole_member(c, "percent", kJointVentureStartPercent);
-    if (percent < kJointVentureMinPercent || percent > kJointVentureMaxPercent)
-        throw ScriptError{"\"percent\" は 10 から 90 の整数で指定してください。"};
-    const std::string investment =
-        c.line.contains("investment") ? text_member(c, "investment") : std::string(kJointVentureInvestmentText);
-    const JointVenturePreview preview = preview_joint_venture(c.game, partner, static_cast<int>(percent), investment);
-    if (!preview.button_enabled)
-        throw ScriptError{"「" + std::string(kJointVentureButton) + "」ボタンは押せません (" + preview.partner_label + ")。"};
-    if (std::optional<MessageBox> problem = joint_venture_name_problem(c.game, name, partner)) {
-        show_boxes(c.events, {*problem});
-        return RunOutcome::finished;
-    }
-    show_boxes(c.events, create_joint_venture(c.game, partner, name, static_cast<int>(percent), investment).boxes);
+    JointVentureInput input;
+    const Request<JointVentureQuote> opened = request_joint_venture(c.game, input);
+    input.partner = text_member(c, "partner");
+    require_offered(*opened.choice, input.partner, "提携パートナー");
+    input.name = optional_text(c, "name", {});
+    const std::int64_t percent = whole_member(c, "percent", opened.slider->start);
+    if (!opened.slider->holds(percent))
+        throw ScriptError{"\"percent\" は " + std::to_string(opened.slider->min) + " から " +
+                          std::to_string(opened.slider->max) + " の整数で指定してください。"};
+    input.percent = static_cast<int>(percent);
+    input.investment_text = optional_text(c, "investment", input.investment_text);
+    const Request<JointVentureQuote> asked = request_joint_venture(c.game, input);
+    require_enabled(asked, kJointVentureButton);
+    if (refused(c, asked)) return RunOutcome::finished;
+    show_boxes(c.events, create_joint_venture(c.game, input).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_create_player_company(const Context& c) {
-    const PlayerCompanyQuote quote = quote_create_player_company(c.game);
-    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string(kPlayerCompanyNameText);
-    const std::int64_t capital = whole_member(c, "capital", quote.slider_start);
-    if (capital < quote.slider_min || capital > quote.slider_max)
-        throw ScriptError{"\"capital\" は " + std::to_string(quote.slider_min) + " から " +
-                          std::to_string(quote.slider_max) + " の整数で指定してください。"};
+    const Request<> request = request_create_player_company(c.game);
+    const std::string name = optional_text(c, "name", kPlayerCompanyNameText);
+    const std::int64_t capital = whole_member(c, "capital", request.slider->start);
+    if (!request.slider->holds(capital))
+        throw ScriptError{"\"capital\" は " + std::to_string(request.slider->min) + " から " +
+                          std::to_string(request.slider->max) + " の整数で指定してください。"};
     show_boxes(c.events, create_player_company(c.game, name, capital).boxes);
     return RunOutcome::finished;
 }
@@ -309,39 +314,33 @@ RunOutcome do_rename_company(const Context& c) {
 }
 
 RunOutcome do_merge_into_main(const Context& c) {
-    const MergeIntoMainQuote quote = quote_merge_into_main(c.game);
-    if (quote.refusal) {
-        show_boxes(c.events, {*quote.refusal});
-        return RunOutcome::finished;
-    }
-    const bool yes = answer_member(c);
-    c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
-    if (yes) show_boxes(c.events, merge_into_main(c.game).boxes);
+    const Request<> request = request_merge_into_main(c.game);
+    if (refused(c, request)) return RunOutcome::finished;
+    const Answer<> answer{request, std::nullopt, ask(c, *request.question)};
+    show_boxes(c.events, merge_into_main(c.game, answer).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_merge_sub_companies(const Context& c) {
-    const std::vector<std::string> candidates = mergeable_sub_companies(c.game);
-    if (candidates.size() < 2) {
-        report_too_few_to_merge(c.game);
-        return RunOutcome::finished;
-    }
+    const Request<> first = request_merge_sub_companies(c.game);
+    if (refused(c, first)) return RunOutcome::finished;
     const std::string from = text_member(c, "from");
-    require_listed(candidates, from, "統合元");
+    require_offered(*first.choice, from, "統合元");
     const std::string into = text_member(c, "into");
-    require_listed(merge_targets(c.game, from), into, "統合先");
+    require_offered(*request_merge_sub_companies(c.game, from).choice, into, "統合先");
     show_boxes(c.events, merge_sub_companies(c.game, from, into).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_transfer_funds(const Context& c) {
-    const std::vector<std::string> entries = fund_transfer_entries(c.game);
-    const std::string from = c.line.contains("from") ? text_member(c, "from") : entries.front();
-    require_listed(entries, from, "移動元");
-    const std::string to = c.line.contains("to") ? text_member(c, "to") : entries.front();
-    require_listed(entries, to, "移動先");
-    const std::string amount =
-        c.line.contains("amount") ? text_member(c, "amount") : std::string(kFundTransferAmountText);
+    const Request<> request = request_fund_transfer(c.game);
+    const Choice& companies = *request.choice;
+    const std::string& first = companies.entries[companies.preselected];
+    const std::string from = optional_text(c, "from", first);
+    require_offered(companies, from, "移動元");
+    const std::string to = optional_text(c, "to", first);
+    require_offered(companies, to, "移動先");
+    const std::string amount = optional_text(c, "amount", kFundTransferAmountText);
     show_boxes(c.events, transfer_funds(c.game, from, to, amount).boxes);
     return RunOutcome::finished;
 }
@@ -362,24 +361,16 @@ RunOutcome do_buyback(const Context& c) {
 }
 
 RunOutcome do_loan(const Context& c) {
-    const LoanQuote quote = quote_loan(c.game);
-    if (!quote.can_open) {
-        show_boxes(c.events, quote.boxes);
-        return RunOutcome::finished;
-    }
+    if (refused(c, request_loan(c.game))) return RunOutcome::finished;
     show_boxes(c.events, take_loan(c.game, text_member(c, "amount")).boxes);
     return RunOutcome::finished;
 }
 
 RunOutcome do_repay_loan(const Context& c) {
-    const RepayLoanQuote quote = quote_repay_loan(c.game);
-    if (!quote.question) {
-        show_boxes(c.events, quote.boxes);
-        return RunOutcome::finished;
-    }
-    const bool yes = answer_member(c);
-    c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
-    show_boxes(c.events, repay_loan(c.game, quote, yes).boxes);
+    const Request<RepayLoanQuote> request = request_repay_loan(c.game);
+    if (refused(c, request)) return RunOutcome::finished;
+    const Answer<RepayLoanQuote> answer{request, std::nullopt, ask(c, *request.question)};
+    show_boxes(c.events, repay_loan(c.game, answer).boxes);
     return RunOutcome::finished;
 }
 
@@ -391,16 +382,11 @@ int coordinate_member(const Context& c, const char* name) {
     return static_cast<int>(v);
 }
 
-/// Clicks a tile in the current mode; in upgrade mode the question box comes first.
+/// Clicks a tile in the current mode; what the click asks first (the upgrade's question) is answered from the line.
 void click_tile(const Context& c, int x, int y) {
-    Game& game = c.game;
-    const bool yes = answer_member(c);
-    if (game.modes.current_mode == MapMode::upgrade) {
-        const UpgradeQuote quote = quote_upgrade(game, x, y);
-        if (quote.question)
-            c.events.box(box_kind_name(quote.question->kind), quote.question->title, quote.question->text, yes ? "yes" : "no");
-    }
-    show_boxes(c.events, on_tile_clicked(game, x, y, yes).boxes);
+    Answer<> answer{request_tile_click(c.game, x, y), std::nullopt, answer_member(c)};
+    if (answer.asked.question) ask(c, *answer.asked.question);
+    show_boxes(c.events, on_tile_clicked(c.game, x, y, answer).boxes);
 }
 
 RunOutcome do_click(const Context& c) {
@@ -457,11 +443,9 @@ RunOutcome do_upgrade(const Context& c) {
 /// The research dialog: select a listed technology and press "研究開始", which must be enabled.
 RunOutcome do_research(const Context& c) {
     const std::string tech = text_member(c, "tech");
-    const ResearchView view = research_view(c.game.data);
-    if (std::none_of(view.entries.begin(), view.entries.end(), [&](const ResearchEntry& e) { return e.key == tech; }))
-        throw ScriptError{"「" + tech + "」は研究開発の一覧にありません。"};
-    if (!can_research(c.game.data, tech))
-        throw ScriptError{"「" + std::string(kResearchButton) + "」ボタンは押せません (" + view.points_label + ")。"};
+    const Request<ResearchView> request = request_research(c.game, tech);
+    if (!request.choice->offers(tech)) throw ScriptError{"「" + tech + "」は研究開発の一覧にありません。"};
+    require_enabled(request, kResearchButton);
     show_boxes(c.events, research(c.game, tech).boxes);
     return RunOutcome::finished;
 }
@@ -471,11 +455,9 @@ RunOutcome do_build_landmark(const Context& c) {
     const std::string name = text_member(c, "name");
     const int x = coordinate_member(c, "x");
     const int y = coordinate_member(c, "y");
-    const auto entries = landmark_entries(c.game.data);
-    if (name.empty() || std::none_of(entries.begin(), entries.end(), [&](const LandmarkEntry& e) { return e.name == name; }))
-        throw ScriptError{"「" + name + "」は巨大プロジェクトの一覧にありません。"};
-    if (!can_start_landmark(c.game.data, name))
-        throw ScriptError{"「" + std::string(kLandmarkButton) + "」ボタンは押せません (現金不足)。"};
+    const Request<LandmarkView> request = request_landmark(c.game, name);
+    if (!request.choice->offers(name)) throw ScriptError{"「" + name + "」は巨大プロジェクトの一覧にありません。"};
+    require_enabled(request, kLandmarkButton);
     start_landmark_placement(c.game, name);
     click_tile(c, x, y);
     return RunOutcome::finished;
@@ -487,24 +469,22 @@ RunOutcome do_build_landmark(const Context& c) {
 void press_return(const Context& c) {
     const ReturnRequest request = return_key_request(c.game);
     ReturnAnswer answer{request, std::nullopt, false};
-    switch (request.ask) {
+    switch (request.quote.ask) {
         case ReturnAsk::nothing:
             break;
         case ReturnAsk::subsidiary:
             answer.picked = text_member(c, "to");
-            require_listed(request.choices, *answer.picked, "譲渡先の子会社");
+            require_offered(*request.choice, *answer.picked, "譲渡先の子会社");
             break;
         case ReturnAsk::destination:
             answer.picked = text_member(c, "to");
-            require_listed(request.acquisition.destinations, *answer.picked, "移譲先");
+            require_offered(*request.choice, *answer.picked, "移譲先");
             break;
         case ReturnAsk::name:
             answer.picked = text_member(c, "name");
             break;
         case ReturnAsk::confirm:
-            answer.yes = answer_member(c);
-            c.events.box(box_kind_name(request.question.kind), request.question.title, request.question.text,
-                         answer.yes ? "yes" : "no");
+            answer.yes = ask(c, *request.question);
             break;
     }
     show_boxes(c.events, on_key(c.game, GameKey::enter, answer).boxes);
@@ -531,7 +511,7 @@ RunOutcome do_transfer(const Context& c) { return select_tiles_and_return(c, Map
 RunOutcome do_bulk_transfer(const Context& c) {
     const Json& criteria = member(c, "criteria");
     if (!criteria.is_array()) throw ScriptError{"\"criteria\" は [[\"category\", …], [\"name\", …]] で指定してください。"};
-    const auto entries = transfer_dialog_entries(c.game.data);
+    const std::vector<TransferDialogEntry> entries = request_bulk_transfer(c.game).quote;
     std::vector<TransferCriterion> ticked;
     for (const Json& t : criteria) {
         if (!t.is_array() || t.size() != 2 || !t[0].is_string() || !t[1].is_string())
@@ -541,11 +521,11 @@ RunOutcome do_bulk_transfer(const Context& c) {
             throw ScriptError{"[" + want.first + ", " + want.second + "] は事業譲渡の一覧にありません。"};
         ticked.push_back(want);
     }
+    const Request<std::vector<TransferDialogEntry>> asked = request_bulk_transfer(c.game, ticked);
     std::optional<std::string> to;
-    if (!ticked.empty() && !bulk_transfer_matches(c.game.data, ticked).empty() &&
-        !transfer_candidates(c.game.data).empty()) {
+    if (asked.choice) {
         to = text_member(c, "to");
-        require_listed(transfer_candidates(c.game.data), *to, "譲渡先の子会社");
+        require_offered(*asked.choice, *to, "譲渡先の子会社");
     }
     show_boxes(c.events, execute_bulk_transfer(c.game, ticked, to).boxes);
     return RunOutcome::finished;
@@ -559,8 +539,9 @@ RunOutcome do_delete_buildings(const Context& c) { return select_tiles_and_retur
 
 /// The brand dialog: the name and the cost field as typed (untouched: empty and "50000"), then 創設.
 RunOutcome do_create_brand(const Context& c) {
-    const std::string name = c.line.contains("name") ? text_member(c, "name") : std::string();
-    const std::string cost = c.line.contains("cost") ? text_member(c, "cost") : std::string(kBrandCostStartText);
+    const std::string name = optional_text(c, "name", {});
+    const std::string cost = optional_text(c, "cost", kBrandCostStartText);
+    if (refused(c, request_create_brand(c.game, name, cost))) return RunOutcome::finished;
     show_boxes(c.events, create_brand(c.game, name, cost).boxes);
     return RunOutcome::finished;
 }
@@ -580,12 +561,6 @@ RunOutcome do_recolor(const Context& c) {
     if (!is_color_text(color)) throw ScriptError{"\"color\" は \"#rrggbb\" で指定してください。"};
     set_group_color(c.game, which == "player" ? GroupColor::player : GroupColor::sub, color);
     return RunOutcome::finished;
-}
-
-/// An optional text member, or its default when absent.
-std::string optional_text(const Context& c, const char* name, std::string_view fallback) {
-    if (!c.line.contains(name)) return std::string(fallback);
-    return text_member(c, name);
 }
 
 template <std::size_t N>
@@ -622,7 +597,7 @@ void report_stock_chart(const Context& c, const std::string& tab, ChartPeriod pe
         return;
     }
     const HistoryKind kind = tab == kStockChartTabs[0] ? HistoryKind::stock_price : HistoryKind::market_cap;
-    const std::string market = optional_text(c, "market", kind == HistoryKind::stock_price ? "local" : "small");
+    const std::string market = optional_text(c, "market", default_chart_market(kind));
     if (!is_market_key(kind, market)) throw ScriptError{"「" + market + "」は「" + tab + "」の市場の選択肢にありません。"};
     c.events.chart(screen, tab, stock_chart(c.game.data, kind, market, period));
 }

@@ -299,18 +299,19 @@ protected:
         b.rival("(株)サカキ", 0).building(kMain, "アパート", level, 0, 0).building("(株)サカキ", "スーパー", 1, 1, 0);
         start(b);
     }
-    UpgradeQuote click(int x, int y, bool yes) {
+    Request<UpgradeQuote> click(int x, int y, bool yes) {
         set_mode(game, MapMode::upgrade);
-        const UpgradeQuote q = quote_upgrade(game, x, y);
+        const Request<UpgradeQuote> q = request_upgrade(game, x, y);
+        EXPECT_EQ(request_tile_click(game, x, y).question, q.question);
         events = RecordingEvents{};
-        on_tile_clicked(game, x, y, yes);
+        on_tile_clicked(game, x, y, Answer<>{request_tile_click(game, x, y), std::nullopt, yes});
         return q;
     }
 };
 
 TEST_F(Upgrade, YesPaysRaisesTileAndRecordAndLeavesTheMode) {
     start_with(10000000);
-    const UpgradeQuote q = click(0, 0, true);
+    const Request<UpgradeQuote> q = click(0, 0, true);
     ASSERT_TRUE(q.question);
     EXPECT_EQ(*q.question, (MessageBox{BoxKind::question, "アップグレード確認",
                                        "「アパート」をレベル2にアップグレードしますか？\nコスト: ¥500,000"}));
@@ -328,9 +329,9 @@ TEST_F(Upgrade, ThePriceIsHalfTheValueTimesTheLevel) {
     for (auto [level, price] : cases) {
         SCOPED_TRACE(level);
         start_with(price, level);  // cash exactly the price
-        const UpgradeQuote q = click(0, 0, true);
-        EXPECT_EQ(q.price, price);
-        EXPECT_EQ(q.next_level, level + 1);
+        const Request<UpgradeQuote> q = click(0, 0, true);
+        EXPECT_EQ(q.quote.price, price);
+        EXPECT_EQ(q.quote.next_level, level + 1);
         EXPECT_EQ(game.data.cash, 0);
         EXPECT_EQ(tile(0, 0).level, level + 1);
     }
@@ -340,8 +341,8 @@ TEST_F(Upgrade, ARenamedBuildingKeepsTheValueOfItsKind) {
     start_with(10000000, 2);
     game.data.owned_buildings[0].name = "青葉荘";
     tile(0, 0).building_name = "青葉荘";
-    const UpgradeQuote q = click(0, 0, true);
-    EXPECT_EQ(q.price, 1000000);
+    const Request<UpgradeQuote> q = click(0, 0, true);
+    EXPECT_EQ(q.quote.price, 1000000);
     EXPECT_EQ(q.question->text, "「青葉荘」をレベル3にアップグレードしますか？\nコスト: ¥1,000,000");
     EXPECT_EQ(tile(0, 0).level, 3);
     EXPECT_EQ(game.data.owned_buildings[0].level, 3);
@@ -357,8 +358,8 @@ TEST_F(Upgrade, NoAndShortCashLeaveTheModeAndChangeNothing) {
     EXPECT_EQ(tile(0, 0).level, 1);
 
     start_with(499999);
-    const UpgradeQuote q = click(0, 0, true);
-    EXPECT_FALSE(q.affordable);
+    const Request<UpgradeQuote> q = click(0, 0, true);
+    EXPECT_FALSE(q.quote.affordable);
     EXPECT_FALSE(q.question);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "現金が不足しています。必要額: ¥500,000"}));
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
@@ -370,8 +371,8 @@ TEST_F(Upgrade, OtherTilesAreRefusedAndTheModeStays) {
     start_with(10000000);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {5, 5}, {2, 1}}) {
         SCOPED_TRACE(x);
-        const UpgradeQuote q = click(x, y, true);
-        EXPECT_EQ(q.refusal, "自社物件のみアップグレード可能です。");
+        const Request<UpgradeQuote> q = click(x, y, true);
+        EXPECT_EQ(q.refusal->status, "自社物件のみアップグレード可能です。");
         EXPECT_FALSE(q.question);
         EXPECT_EQ(events.statuses, std::vector<std::string>{"自社物件のみアップグレード可能です。"});
         EXPECT_EQ(game.modes.current_mode, MapMode::upgrade);
@@ -382,8 +383,8 @@ TEST_F(Upgrade, OtherTilesAreRefusedAndTheModeStays) {
 
 TEST_F(Upgrade, TheHighestLevelASaveHoldsIsNotPassed) {
     start_with(1e12, kMaxLevel);
-    const UpgradeQuote q = click(0, 0, true);
-    EXPECT_EQ(q.refusal, "「アパート」はこれ以上アップグレードできません（最高レベル 10,000）。");
+    const Request<UpgradeQuote> q = click(0, 0, true);
+    EXPECT_EQ(q.refusal->status, "「アパート」はこれ以上アップグレードできません（最高レベル 10,000）。");
     EXPECT_EQ(tile(0, 0).level, kMaxLevel);
     EXPECT_EQ(game.data.cash, 1e12);
     start_with(1e12, kMaxLevel - 1);
@@ -398,8 +399,8 @@ TEST_F(Upgrade, AnOwnTileWithoutARecordCostsNothing) {
     t.owner = std::string(kMain);
     t.is_landmark_part = true;
     t.landmark_name = "国際空港";
-    const UpgradeQuote q = click(9, 9, true);
-    EXPECT_EQ(q.price, 0);
+    const Request<UpgradeQuote> q = click(9, 9, true);
+    EXPECT_EQ(q.quote.price, 0);
     EXPECT_EQ(q.question->text, "「」をレベル2にアップグレードしますか？\nコスト: ¥0");
     EXPECT_EQ(t.level, 2);
     EXPECT_EQ(game.data.owned_buildings[0].level, 1);

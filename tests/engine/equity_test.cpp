@@ -132,7 +132,7 @@ TEST(IssueStock, QuoteShowsTotalAndRatioAndChangesNothing) {
         SCOPED_TRACE(c.information);
         Game game = game_with(c.main, c.figures);
         const CompanyRecord before = *game.data.player_companies.find(game.data.current_player_company_name);
-        const IssueStockQuote q = quote_issue_stock(game);
+        const IssueStockQuote q = request_issue_stock(game).quote;
         EXPECT_EQ(q.text.title, "株式発行");
         EXPECT_EQ(q.text.prompt, "発行する株式数を入力してください:");
         EXPECT_EQ(q.text.placeholder, "発行数");
@@ -195,7 +195,7 @@ TEST(SellStock, SellsDownToHalfOfTheSharesForEveryDirectlyRunCompany) {
 TEST(SellStock, QuoteShowsHoldingAndPriceAndItsPriceIsPaid) {
     Game game = game_with(true, {100000, 60000, 1234.5, 1000});
     const CompanyRecord before = *game.data.player_companies.find(kMain);
-    const SellStockQuote q = quote_sell_stock(game);
+    const SellStockQuote q = request_sell_stock(game).quote;
     EXPECT_EQ(*game.data.player_companies.find(kMain), before);
     EXPECT_EQ(q.text.title, "株式売却");
     EXPECT_EQ(q.text.prompt, "売却する株式数を入力してください:");
@@ -254,7 +254,7 @@ TEST(BuyBackStock, BuysMarketSharesThatCashCanPayFor) {
 TEST(BuyBackStock, QuoteShowsMarketSharesAndMaximumCostThatBuyingAllCharges) {
     Game game = game_with(true, {100000, 60000, 150.25, 7000000});
     const CompanyRecord before = *game.data.player_companies.find(kMain);
-    const StockBuybackQuote q = quote_stock_buyback(game);
+    const StockBuybackQuote q = request_stock_buyback(game).quote;
     EXPECT_EQ(*game.data.player_companies.find(kMain), before);
     EXPECT_EQ(q.text.title, "株式切り下げ（自社株買い）");
     EXPECT_EQ(q.text.prompt, "買い戻す株式数を入力してください:");
@@ -269,7 +269,7 @@ TEST(BuyBackStock, QuoteShowsMarketSharesAndMaximumCostThatBuyingAllCharges) {
 
 TEST(BuyBackStock, NegativePriceCountsAsNothingInTheMaximumCost) {
     Game game = game_with(true, {100, 60, -2.0, 0});
-    EXPECT_EQ(quote_stock_buyback(game).text.information, "市場の株式数: 40株\n現在の株価: ¥-2.00\n最大コスト: ¥0");
+    EXPECT_EQ(request_stock_buyback(game).quote.text.information, "市場の株式数: 40株\n現在の株価: ¥-2.00\n最大コスト: ¥0");
 }
 
 // Shares another directly run company holds are no market shares: buying them back would leave
@@ -277,20 +277,20 @@ TEST(BuyBackStock, NegativePriceCountsAsNothingInTheMaximumCost) {
 TEST(BuyBackStock, SharesHeldByAnotherDirectlyRunCompanyAreNotOnTheMarket) {
     Game game = game_with(false, {1000, 0, 100.0, 1000000});
     game.data.player_companies.find(kMain)->owned_other_stocks.set(kOther, 800);
-    EXPECT_EQ(quote_stock_buyback(game).market_stocks, 200);
+    EXPECT_EQ(request_stock_buyback(game).quote.market_stocks, 200);
     RecordingEvents events;
     game.set_events(&events);
     EXPECT_FALSE(buy_back_stock(game, "201").changed);
     EXPECT_EQ(events.statuses.back(), "エラー: 買い戻し数が無効です。");
     EXPECT_TRUE(buy_back_stock(game, "200").changed);
     EXPECT_EQ(record_figures(game.data).total, 800);
-    EXPECT_EQ(quote_stock_buyback(game).market_stocks, 0);
+    EXPECT_EQ(request_stock_buyback(game).quote.market_stocks, 0);
 }
 
 // A month may pass while a dialog is open: the button acts on the figures of that moment.
 TEST(FinanceActions, ExecutionRereadsFiguresChangedWhileTheDialogWasOpen) {
     Game game = game_with(true, {100000, 60000, 150.0, 6000000});
-    const StockBuybackQuote buyback = quote_stock_buyback(game);
+    const StockBuybackQuote buyback = request_stock_buyback(game).quote;
     EXPECT_EQ(buyback.max_cost, 6000000);
     game.data.stock_price = 200.0;
     game.data.update_company_data_storage();
@@ -299,7 +299,7 @@ TEST(FinanceActions, ExecutionRereadsFiguresChangedWhileTheDialogWasOpen) {
     buy_back_stock(game, "40000");
     EXPECT_EQ(events.statuses, std::vector<std::string>{"現金が不足しています。"});
 
-    const SellStockQuote sell = quote_sell_stock(game);
+    const SellStockQuote sell = request_sell_stock(game).quote;
     EXPECT_EQ(sell.owned_stocks, 60000);
     game.data.owned_stocks = 55000;
     game.data.update_company_data_storage();

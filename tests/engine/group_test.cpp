@@ -100,23 +100,24 @@ TEST(CreateSubsidiary, RefusalsChangeNothing) {
 
 TEST(CreateSubsidiary, DialogStartAndChainStoreBrands) {
     Fixture f(StateBuilder(kMain, 40000).game());
-    SubsidiaryQuote q = quote_create_subsidiary(f.game, SubsidiaryKind::real_estate);
-    EXPECT_EQ(q.slider_max, 40000);
-    EXPECT_EQ(q.slider_start, 40000);
-    EXPECT_EQ(q.capital_text, "100000");  // accepting unchanged reports short cash
-    create_subsidiary(f.game, SubsidiaryKind::real_estate, "子", q.capital_text, q.shares_text);
+    Request<SubsidiaryQuote> q = request_create_subsidiary(f.game, SubsidiaryKind::real_estate);
+    EXPECT_EQ(q.slider, (SliderRange{0, 40000, 40000}));
+    EXPECT_FALSE(q.choice);
+    EXPECT_EQ(q.quote.capital_text, "100000");  // accepting unchanged reports short cash
+    create_subsidiary(f.game, SubsidiaryKind::real_estate, "子", q.quote.capital_text, q.quote.shares_text);
     EXPECT_EQ(f.last_status(), "現金が不足しています。");
     EXPECT_EQ(capital_slider_for_text("30000", 40000), 30000);
     EXPECT_EQ(capital_slider_for_text("40001", 40000), std::nullopt);
     EXPECT_EQ(capital_slider_for_text("1万", 40000), std::nullopt);
 
-    EXPECT_FALSE(quote_create_subsidiary(f.game, SubsidiaryKind::chain_store).can_open);
+    EXPECT_EQ(request_create_subsidiary(f.game, SubsidiaryKind::chain_store).refusal,
+              (Refusal{{}, "先に飲食ブランドを創設してください。"}));
     create_subsidiary(f.game, SubsidiaryKind::chain_store, "鎖", "100", "1", "");
     EXPECT_EQ(f.last_status(), "先に飲食ブランドを創設してください。");
     f.game.data.restaurant_brands.set("麺屋", {});
     f.game.data.restaurant_brands.set("寿司屋", {});
-    q = quote_create_subsidiary(f.game, SubsidiaryKind::chain_store);
-    EXPECT_EQ(q.brands, (std::vector<std::string>{"麺屋", "寿司屋"}));
+    q = request_create_subsidiary(f.game, SubsidiaryKind::chain_store);
+    EXPECT_EQ(q.choice->entries, (std::vector<std::string>{"麺屋", "寿司屋"}));
     ASSERT_TRUE(create_subsidiary(f.game, SubsidiaryKind::chain_store, "鎖", "100", "1", "寿司屋").changed);
     const CompanyRecord& rec = *f.game.data.sub_companies_data.find("鎖");
     EXPECT_EQ(rec.specialty_brand, "寿司屋");
@@ -135,7 +136,9 @@ TEST(CreateSubsidiary, NameOfAGoneCompanyStartsFreshSeries) {
 
 TEST(JointVenture, PreviewTable) {
     Fixture f(StateBuilder(kMain, 20000000).rival("大手", 20000000).rival("小口", 500000).game());
-    EXPECT_EQ(joint_venture_partners(f.game), (std::vector<std::string>{"大手", "小口"}));
+    const Request<JointVentureQuote> opened = request_joint_venture(f.game, {});
+    EXPECT_EQ(opened.choice->entries, (std::vector<std::string>{"大手", "小口"}));
+    EXPECT_EQ(opened.slider, (SliderRange{10, 90, 50}));
     struct Case {
         const char* partner;
         int percent;
@@ -154,21 +157,25 @@ TEST(JointVenture, PreviewTable) {
         {"大手", 57, "x", "出資比率: あなた 57% / パートナー 43%", "パートナーの出資額: ¥0", false},
     };
     for (const Case& c : cases) {
-        const JointVenturePreview p = preview_joint_venture(f.game, c.partner, c.percent, c.investment);
-        EXPECT_EQ(p.ratio_label, c.ratio);
-        EXPECT_EQ(p.partner_label, c.label) << c.investment;
-        EXPECT_EQ(p.button_enabled, c.enabled) << c.partner << c.percent << c.investment;
+        const Request<JointVentureQuote> p = request_joint_venture(f.game, {c.partner, "合弁", c.percent, c.investment});
+        EXPECT_EQ(p.quote.ratio_label, c.ratio);
+        EXPECT_EQ(p.quote.partner_label, c.label) << c.investment;
+        EXPECT_EQ(p.enabled, c.enabled) << c.partner << c.percent << c.investment;
+        EXPECT_FALSE(p.refused());
     }
 }
 
 TEST(JointVenture, FoundedFiftyFiftyAndRechecked) {
     Fixture f(StateBuilder(kMain, 20000000).rival("大手", 15000000).game());
-    EXPECT_TRUE(joint_venture_name_problem(f.game, "", "大手"));
-    EXPECT_TRUE(joint_venture_name_problem(f.game, std::string(kMain), "大手"));
-    EXPECT_TRUE(joint_venture_name_problem(f.game, "合弁", ""));
-    EXPECT_EQ(joint_venture_name_problem(f.game, "大手", "大手")->text, "会社名が無効か、すでに存在します。");
+    const auto name_refusal = [&](const char* name, const char* partner) {
+        return request_joint_venture(f.game, {partner, name, 50, "10000000"}).refusal;
+    };
+    EXPECT_TRUE(name_refusal("", "大手"));
+    EXPECT_TRUE(name_refusal(kMain.data(), "大手"));
+    EXPECT_TRUE(name_refusal("合弁", ""));
+    EXPECT_EQ(name_refusal("大手", "大手")->boxes.at(0).text, "会社名が無効か、すでに存在します。");
 
-    ASSERT_TRUE(create_joint_venture(f.game, "大手", "合弁", 50, "10000000").changed);
+    ASSERT_TRUE(create_joint_venture(f.game, {"大手", "合弁", 50, "10000000"}).changed);
     EXPECT_EQ(f.last_status(), "「大手」と合弁会社「合弁」を設立しました。");
     EXPECT_EQ(f.game.data.cash, 10000000);
     EXPECT_EQ(f.game.data.rival_companies.find("大手")->cash, 5000000);
@@ -185,24 +192,21 @@ TEST(JointVenture, FoundedFiftyFiftyAndRechecked) {
 
     // The partner spent its cash meanwhile: the founding is refused, nothing changes.
     const std::string before = snapshot(f.game);
-    EXPECT_FALSE(create_joint_venture(f.game, "大手", "合弁二", 50, "6000000").changed);
+    EXPECT_FALSE(create_joint_venture(f.game, {"大手", "合弁二", 50, "6000000"}).changed);
     EXPECT_EQ(f.last_status(), "現金が不足しています。");
     EXPECT_EQ(snapshot(f.game), before);
 
     // A minority share makes the partner the parent.
-    ASSERT_TRUE(create_joint_venture(f.game, "大手", "合弁三", 90, "900000").changed);
+    ASSERT_TRUE(create_joint_venture(f.game, {"大手", "合弁三", 90, "900000"}).changed);
     EXPECT_EQ(f.game.data.sub_companies_data.find("合弁三")->parent_company, kMain);
-    ASSERT_TRUE(create_joint_venture(f.game, "大手", "合弁四", 40, "400000").changed);
+    ASSERT_TRUE(create_joint_venture(f.game, {"大手", "合弁四", 40, "400000"}).changed);
     EXPECT_EQ(f.game.data.sub_companies_data.find("合弁四")->parent_company, "大手");
 }
 
 TEST(PlayerCompany, FoundedAndSwitchedTo) {
     Fixture f(StateBuilder(kMain, 5000000).game(7));
     f.game.data.market_cap_history[kCategoryPlayer].set("新会社", {9});  // a gone company's history
-    const PlayerCompanyQuote q = quote_create_player_company(f.game);
-    EXPECT_EQ(q.slider_min, 100000);
-    EXPECT_EQ(q.slider_max, 5000000);
-    EXPECT_EQ(q.slider_start, 1000000);
+    EXPECT_EQ(request_create_player_company(f.game).slider, (SliderRange{100000, 5000000, 1000000}));
     EXPECT_EQ(player_company_capital_label(1234567), "¥1,234,567");
     ASSERT_TRUE(create_player_company(f.game, "新会社", 1000000).changed);
     const GameData& d = f.game.data;
@@ -227,9 +231,7 @@ TEST(PlayerCompany, FoundedAndSwitchedTo) {
     EXPECT_EQ(f.game.data.player_companies.find("極小")->total_stocks, 1);
 
     Fixture poor(StateBuilder(kMain, 40000.7).game());
-    const PlayerCompanyQuote collapsed = quote_create_player_company(poor.game);
-    EXPECT_EQ(collapsed.slider_min, 40000);
-    EXPECT_EQ(collapsed.slider_max, 40000);
+    EXPECT_EQ(request_create_player_company(poor.game).slider, (SliderRange{40000, 40000, 40000}));
 }
 
 TEST(Rename, EveryReferenceFollows) {
@@ -296,13 +298,13 @@ TEST(MergeIntoMain, EverythingPassesToTheMainCompany) {
     b.company(kMain).loan_data = {500000, 12};
     b.company("第二").loan_data = {200000, 8};
     Fixture f(b.game());
-    EXPECT_EQ(quote_merge_into_main(f.game).refusal->text, "メインの親会社は統合できません。");
-    EXPECT_EQ(merge_into_main(f.game).boxes.at(0).title, "情報");
+    EXPECT_EQ(request_merge_into_main(f.game).refusal->boxes.at(0).text, "メインの親会社は統合できません。");
+    EXPECT_EQ(merge_into_main(f.game, {{}, std::nullopt, true}).boxes.at(0).title, "情報");
     f.game.data.switch_player_company("第二");
-    EXPECT_EQ(quote_merge_into_main(f.game).question->text,
+    EXPECT_EQ(request_merge_into_main(f.game).question->text,
               "「第二」を親会社「マロウ本社」に統合しますか？\nすべての資産と建物、保有株式が引き継がれます。");
     f.game.data.cash = 250000;  // the mirror is stored first
-    ASSERT_TRUE(merge_into_main(f.game).changed);
+    ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
     const GameData& d = f.game.data;
     const CompanyRecord& m = *d.player_companies.find(kMain);
     EXPECT_FALSE(d.player_companies.contains("第二"));
@@ -350,7 +352,7 @@ TEST(MergeLoans, TheSurvivorCarriesTheAbsorbedLoan) {
             Fixture f(b.game());
             f.game.data.switch_player_company("第二");
             f.game.data.loan_data = c.absorbed;  // taken while current: the mirror is stored first
-            ASSERT_TRUE(merge_into_main(f.game).changed);
+            ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
             EXPECT_EQ(f.game.data.player_companies.find(kMain)->loan_data, c.expected);
             EXPECT_EQ(f.game.data.loan_data, c.expected);  // the main company is current now
             const Json saved = Json::parse(save_to_string(f.game.data, f.game.map));
@@ -380,7 +382,7 @@ TEST(MergeIntoMain, TheSharesOfTheAbsorbedCompanyAreGoneFromItsFounderToo) {
     b.company("第二").parent_company = "創業者";
     Fixture f(b.game());
     f.game.data.switch_player_company("第二");
-    ASSERT_TRUE(merge_into_main(f.game).changed);
+    ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
     EXPECT_TRUE(f.game.data.player_companies.find("創業者")->owned_other_stocks.empty());
     GameData reloaded;
     MapGrid reloaded_map;
@@ -395,7 +397,7 @@ TEST(MergeIntoMain, AMainCompanyParentedToTheAbsorbedOneIsNotItsOwnParent) {
     b.company(kMain).keys.add(CompanyKey::parent_company);
     Fixture f(b.game());
     f.game.data.switch_player_company("第二");
-    ASSERT_TRUE(merge_into_main(f.game).changed);
+    ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
     EXPECT_EQ(f.game.data.player_companies.find(kMain)->parent_company, "");
     GameData reloaded;
     MapGrid reloaded_map;
@@ -419,9 +421,9 @@ StateBuilder sub_group() {
 
 TEST(MergeSubCompanies, PlainIntoPlain) {
     Fixture f(sub_group().game());
-    EXPECT_EQ(mergeable_sub_companies(f.game), (std::vector<std::string>{"甲", "乙", "証", "孫子"}));
+    EXPECT_EQ(request_merge_sub_companies(f.game).choice->entries, (std::vector<std::string>{"甲", "乙", "証", "孫子"}));
     // 甲 cannot absorb into 孫子, which it holds.
-    EXPECT_EQ(merge_targets(f.game, "甲"), (std::vector<std::string>{"乙", "証"}));
+    EXPECT_EQ(request_merge_sub_companies(f.game, "甲").choice->entries, (std::vector<std::string>{"乙", "証"}));
     ASSERT_TRUE(merge_sub_companies(f.game, "乙", "甲").changed);  // 乙 holds 20% of 甲
     const GameData& d = f.game.data;
     EXPECT_EQ(f.last_status(), "「乙」を「甲」に統合しました。");
@@ -475,7 +477,7 @@ TEST(FundTransfer, EntriesAndTransfers) {
     b.sub("甲", 500, kMain).sub("乙", -100, kMain).sub("他社合弁", 9000, "他").rival("他", 100)
         .holds(kMain, "甲", 1.0).holds(kMain, "乙", 1.0).holds(kMain, "他社合弁", 0.2).holds("他", "他社合弁", 0.8);
     Fixture f(b.game());
-    EXPECT_EQ(fund_transfer_entries(f.game), (std::vector<std::string>{std::string(kMain), "甲", "乙"}));
+    EXPECT_EQ(request_fund_transfer(f.game).choice->entries, (std::vector<std::string>{std::string(kMain), "甲", "乙"}));
     const std::string before = snapshot(f.game);
     for (const char* amount : {"0", "-5", "abc", ""}) {
         EXPECT_FALSE(transfer_funds(f.game, kMain, "甲", amount).changed);

@@ -88,10 +88,10 @@ TEST(TakeLoan, LendsUpToHalfTheMarketValue) {
 TEST(TakeLoan, QuoteShowsTheCreditLineThatIsLentAndChangesNothing) {
     Game game = game_with(3, 150.0, 100000, 1000000);
     const CompanyRecord before = main_record(game);
-    const LoanQuote q = quote_loan(game);
+    const Request<LoanQuote> request = request_loan(game);
+    const LoanQuote& q = request.quote;
     EXPECT_EQ(main_record(game), before);
-    EXPECT_TRUE(q.can_open);
-    EXPECT_TRUE(q.boxes.empty());
+    EXPECT_FALSE(request.refused());
     EXPECT_EQ(q.text.title, "銀行から融資を受ける");
     EXPECT_EQ(q.text.prompt, "");
     EXPECT_EQ(q.text.placeholder, "金額");
@@ -108,9 +108,10 @@ TEST(TakeLoan, SecondLoanIsRefusedWhileOneIsOpen) {
     // Borrowed in year 3, four years of the term have passed; the loan exceeds today's line.
     Game game = game_with(7, 150.0, 100000, 1000000, {8000000, 13});
     const CompanyRecord before = main_record(game);
-    const LoanQuote q = quote_loan(game);
-    EXPECT_FALSE(q.can_open);
-    EXPECT_EQ(q.boxes, std::vector<MessageBox>{kLoanRefused});
+    const Request<LoanQuote> request = request_loan(game);
+    const LoanQuote& q = request.quote;
+    ASSERT_TRUE(request.refused());
+    EXPECT_EQ(request.refusal->boxes, std::vector<MessageBox>{kLoanRefused});
     EXPECT_EQ(q.credit_line, 0);
     EXPECT_EQ(q.text.information,
               "現在の借入額: ¥8,000,000\n(返済期限: 13年)\n融資可能額 (残り): ¥0\n\n借り入れる金額を入力してください:");
@@ -126,7 +127,7 @@ TEST(TakeLoan, SecondLoanIsRefusedWhileOneIsOpen) {
 
 TEST(TakeLoan, LimitIsReadWhenTheButtonIsPressed) {
     Game game = game_with(3, 150.0, 100000, 1000000);
-    EXPECT_EQ(quote_loan(game).credit_line, 7500000);
+    EXPECT_EQ(request_loan(game).quote.credit_line, 7500000);
     game.data.stock_price = 100.0;  // a month passed while the dialog was open
     game.data.update_company_data_storage();
     RecordingEvents events;
@@ -169,12 +170,13 @@ TEST(RepayLoan, ChargesFivePercentPerElapsedYear) {
         SCOPED_TRACE(testing::Message() << "year " << c.year << " cash " << c.cash);
         Game game = game_with(c.year, 150.0, 100000, c.cash, loan);
         const CompanyRecord before = main_record(game);
-        const RepayLoanQuote q = quote_repay_loan(game);
+        const Request<RepayLoanQuote> q = request_repay_loan(game);
         EXPECT_EQ(main_record(game), before);
         if (c.box) {
-            EXPECT_EQ(q.boxes, std::vector<MessageBox>{*c.box});
+            ASSERT_TRUE(q.refused());
+            EXPECT_EQ(q.refusal->boxes, std::vector<MessageBox>{*c.box});
         } else {
-            EXPECT_TRUE(q.boxes.empty());
+            EXPECT_FALSE(q.refused());
         }
         ASSERT_EQ(q.question.has_value(), c.question.has_value());
         if (q.question) {
@@ -183,11 +185,11 @@ TEST(RepayLoan, ChargesFivePercentPerElapsedYear) {
 
         RecordingEvents events;
         game.set_events(&events);
-        const ActionResult r = repay_loan(game, q, c.yes);
+        const ActionResult r = repay_loan(game, {q, std::nullopt, c.yes});
         if (c.status) {
             EXPECT_EQ(events.statuses, std::vector<std::string>{c.status});
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "status"}));
-            EXPECT_EQ(c.cash - c.cash_after, q.total);
+            EXPECT_EQ(c.cash - c.cash_after, q.quote.total);
         } else {
             EXPECT_TRUE(events.statuses.empty());
         }
@@ -200,10 +202,11 @@ TEST(RepayLoan, ChargesFivePercentPerElapsedYear) {
 
 TEST(RepayLoan, WithoutLoanOnlyTellsSo) {
     Game game = game_with(3, 150.0, 100000, 1000000);
-    const RepayLoanQuote q = quote_repay_loan(game);
-    EXPECT_EQ(q.boxes, std::vector<MessageBox>{kNoLoan});
+    const Request<RepayLoanQuote> q = request_repay_loan(game);
+    ASSERT_TRUE(q.refused());
+    EXPECT_EQ(q.refusal->boxes, std::vector<MessageBox>{kNoLoan});
     EXPECT_FALSE(q.question);
-    const ActionResult r = repay_loan(game, q, true);
+    const ActionResult r = repay_loan(game, {q, std::nullopt, true});
     EXPECT_TRUE(r.boxes.empty());  // no question was asked, so there is no answer to act on
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(main_record(game).cash, 1000000);
@@ -213,28 +216,28 @@ TEST(RepayLoan, WithoutLoanOnlyTellsSo) {
 // for a loan that is gone, nor with cash that no longer covers it.
 TEST(RepayLoan, AnswerPaysWhatTheQuestionNamed) {
     Game game = game_with(5, 150.0, 100000, 2000000, {1000000, 13});
-    const RepayLoanQuote asked = quote_repay_loan(game);
-    EXPECT_EQ(asked.total, 1100000);
+    const Request<RepayLoanQuote> asked = request_repay_loan(game);
+    EXPECT_EQ(asked.quote.total, 1100000);
     game.data.game_year = 6;
-    repay_loan(game, asked, true);
+    repay_loan(game, {asked, std::nullopt, true});
     EXPECT_EQ(main_record(game).cash, 900000);
 
     // The December settlement cleared the loan before the answer came.
     Game settled = game_with(13, 150.0, 100000, 2000000, {1000000, 13});
-    const RepayLoanQuote before = quote_repay_loan(settled);
+    const Request<RepayLoanQuote> before = request_repay_loan(settled);
     ASSERT_TRUE(before.question);
     settled.data.loan_data = LoanRecord{};
     settled.data.update_company_data_storage();
-    const ActionResult r = repay_loan(settled, before, true);
+    const ActionResult r = repay_loan(settled, {before, std::nullopt, true});
     EXPECT_EQ(r.boxes, std::vector<MessageBox>{kNoLoan});
     EXPECT_EQ(main_record(settled).cash, 2000000);
 
     // The cash was spent meanwhile.
     Game spent = game_with(5, 150.0, 100000, 2000000, {1000000, 13});
-    const RepayLoanQuote q = quote_repay_loan(spent);
+    const Request<RepayLoanQuote> q = request_repay_loan(spent);
     spent.data.cash = 1000000;
     spent.data.update_company_data_storage();
-    const ActionResult short_r = repay_loan(spent, q, true);
+    const ActionResult short_r = repay_loan(spent, {q, std::nullopt, true});
     ASSERT_EQ(short_r.boxes.size(), 1u);
     EXPECT_EQ(short_r.boxes[0].title, "返済不可");
     EXPECT_EQ(main_record(spent).cash, 1000000);

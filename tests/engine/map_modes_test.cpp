@@ -302,7 +302,7 @@ TEST_F(MapModes, ReturnAsksWhatEachModeNeedsAndCarriesTheSelectionOutWithTheAnsw
         set_mode(game, c.mode);
         click(c.x, 0);
         const ReturnRequest request = return_key_request(game);
-        ASSERT_EQ(request.ask, c.ask);
+        ASSERT_EQ(request.quote.ask, c.ask);
         clear_events();
         on_key(game, GameKey::enter, ReturnAnswer{request, c.picked, true});
         EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), c.outcome}));
@@ -312,12 +312,10 @@ TEST_F(MapModes, ReturnAsksWhatEachModeNeedsAndCarriesTheSelectionOutWithTheAnsw
     set_mode(game, MapMode::transfer);
     click(1, 0);
     const ReturnRequest transfer = return_key_request(game);
-    EXPECT_EQ(transfer.title, "譲渡先を選択");
-    EXPECT_EQ(transfer.label, "譲渡先の子会社を選択:");
-    EXPECT_EQ(transfer.choices, std::vector<std::string>{"本社不動産"});
+    EXPECT_EQ(transfer.choice, (Choice{"譲渡先を選択", "譲渡先の子会社を選択:", {"本社不動産"}, 0}));
     set_mode(game, MapMode::rename);
     click(1, 0);
-    EXPECT_EQ(return_key_request(game).rename.prefill, "角の店");
+    EXPECT_EQ(return_key_request(game).quote.rename.prefill, "角の店");
     EXPECT_EQ(game.data.owned_buildings[0].owner, "本社不動産");
     EXPECT_EQ(game.data.cash, 10000000 - 1200000 + 750000);  // スーパー at 1.5 × 800,000; 小工場 L3 refunds half
 }
@@ -327,7 +325,7 @@ TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
     game.data.cash = 1199999;
     set_mode(game, MapMode::acquire);
     click(3, 0);
-    EXPECT_EQ(return_key_request(game).ask, ReturnAsk::nothing);
+    EXPECT_EQ(return_key_request(game).quote.ask, ReturnAsk::nothing);
     clear_events();
     on_key(game, GameKey::enter);
     EXPECT_EQ(events.statuses, std::vector<std::string>{"現金が不足しています。必要総額: ¥1,200,000"});
@@ -352,7 +350,7 @@ TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
     game.data.sub_companies_data.find("本社不動産")->status = "bankrupt";
     set_mode(game, MapMode::transfer);
     click(0, 0);
-    EXPECT_EQ(return_key_request(game).ask, ReturnAsk::nothing);
+    EXPECT_EQ(return_key_request(game).quote.ask, ReturnAsk::nothing);
     clear_events();
     on_key(game, GameKey::enter);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "譲渡可能な子会社（直系）がありません。"}));

@@ -211,67 +211,71 @@ private:
     void sell() { sell_stock(game_, count_text()); }
     void buy_back() { buy_back_stock(game_, count_text()); }
     void loan() {
-        const LoanQuote quote = quote_loan(game_);
-        if (!quote.can_open) return;
-        const std::string amount = coin() ? count_text() : std::to_string(static_cast<std::int64_t>(std::min(quote.credit_line, 9e18)));
+        const Request<LoanQuote> request = request_loan(game_);
+        if (request.refused()) return;
+        const std::string amount =
+            coin() ? count_text() : std::to_string(static_cast<std::int64_t>(std::min(request.quote.credit_line, 9e18)));
         take_loan(game_, amount);
     }
     void repay() {
-        const RepayLoanQuote quote = quote_repay_loan(game_);
-        if (quote.question) repay_loan(game_, quote, true);
+        const Request<RepayLoanQuote> request = request_repay_loan(game_);
+        if (!request.refused()) repay_loan(game_, yes_to(request));
     }
     void sell_other_shares() {
-        const SellOtherStockQuote quote = quote_sell_other_stock(game_);
-        if (quote.holdings.empty()) return;
-        const HoldingForSale& h = one_of(quote.holdings);
-        const std::int64_t n = slider(0, h.shares);
-        if (preview_sell_other_stock(h, n).button_enabled) sell_other_stock(game_, h.company, n);
+        const Request<SellOtherStockQuote> opened = request_sell_other_stock(game_);
+        if (opened.choice->entries.empty()) return;
+        const std::string company = one_of(opened.choice->entries);
+        const SliderRange range = *request_sell_other_stock(game_, company).slider;
+        const std::int64_t n = slider(range.min, range.max);
+        if (request_sell_other_stock(game_, company, n).enabled) sell_other_stock(game_, company, n);
     }
 
     // --- shaping the group
     void switch_company() {
-        const auto entries = company_switcher_entries(game_.data);
-        if (!entries.empty()) pick_company(game_, one_of(entries));
+        const auto entries = request_switch_company(game_).choice->entries;
+        if (!entries.empty()) mg::switch_company(game_, one_of(entries));
     }
     void found_subsidiary() {
         static constexpr std::array<SubsidiaryKind, 4> kinds{SubsidiaryKind::real_estate, SubsidiaryKind::investment,
                                                             SubsidiaryKind::securities, SubsidiaryKind::chain_store};
         const SubsidiaryKind kind = one_of(kinds);
-        const SubsidiaryQuote quote = quote_create_subsidiary(game_, kind);
-        if (!quote.can_open) return;
-        const std::string capital = coin() ? std::to_string(slider(0, quote.slider_max)) : count_text();
-        const std::string brand = quote.brands.empty() ? std::string() : one_of(quote.brands);
-        create_subsidiary(game_, kind, name("試験子会社"), capital, coin() ? quote.shares_text : count_text(), brand);
+        const Request<SubsidiaryQuote> request = request_create_subsidiary(game_, kind);
+        if (request.refused()) return;
+        const std::string capital = coin() ? std::to_string(slider(request.slider->min, request.slider->max)) : count_text();
+        const std::string brand = request.choice ? one_of(request.choice->entries) : std::string();
+        create_subsidiary(game_, kind, name("試験子会社"), capital, coin() ? request.quote.shares_text : count_text(), brand);
     }
     void found_joint_venture() {
-        const auto partners = joint_venture_partners(game_);
-        if (partners.empty()) return;
-        const std::string partner = one_of(partners);
-        const int percent = static_cast<int>(slider(kJointVentureMinPercent, kJointVentureMaxPercent));
-        const std::string investment = coin() ? std::string(kJointVentureInvestmentText) : count_text();
-        const std::string jv = name("試験合弁");
-        if (!preview_joint_venture(game_, partner, percent, investment).button_enabled) return;
-        if (joint_venture_name_problem(game_, jv, partner)) return;
-        create_joint_venture(game_, partner, jv, percent, investment);
+        const Request<JointVentureQuote> opened = request_joint_venture(game_, {});
+        if (opened.choice->entries.empty()) return;
+        JointVentureInput input;
+        input.partner = one_of(opened.choice->entries);
+        input.percent = static_cast<int>(slider(opened.slider->min, opened.slider->max));
+        if (!coin()) input.investment_text = count_text();
+        input.name = name("試験合弁");
+        const Request<JointVentureQuote> asked = request_joint_venture(game_, input);
+        if (!asked.enabled || asked.refused()) return;
+        create_joint_venture(game_, input);
     }
     void found_direct() {
-        const PlayerCompanyQuote quote = quote_create_player_company(game_);
-        if (quote.slider_max < quote.slider_min) return;
-        create_player_company(game_, name("試験直営"), slider(quote.slider_min, quote.slider_max));
+        const SliderRange range = *request_create_player_company(game_).slider;
+        if (range.max < range.min) return;
+        create_player_company(game_, name("試験直営"), slider(range.min, range.max));
     }
     void rename() { rename_company(game_, name("改名会社")); }
     void merge_into_main_company() {
-        if (quote_merge_into_main(game_).question) merge_into_main(game_);
+        const Request<> request = request_merge_into_main(game_);
+        if (!request.refused()) merge_into_main(game_, yes_to(request));
     }
     void merge_subsidiaries() {
-        const auto candidates = mergeable_sub_companies(game_);
-        if (candidates.size() < 2) return;
-        const std::string from = one_of(candidates);
-        const auto targets = merge_targets(game_, from);
+        const Request<> first = request_merge_sub_companies(game_);
+        if (first.refused()) return;
+        const std::string from = one_of(first.choice->entries);
+        const auto targets = request_merge_sub_companies(game_, from).choice->entries;
         if (!targets.empty()) merge_sub_companies(game_, from, one_of(targets));
     }
     void move_funds() {
-        const auto entries = fund_transfer_entries(game_);
+        const auto entries = request_fund_transfer(game_).choice->entries;
         if (entries.empty()) return;
         const std::string from = one_of(entries), to = one_of(entries);
         const CompanyRecord* source = game_.data.find_company(from);
@@ -282,28 +286,32 @@ private:
     }
     /// Shares of a rival or a subsidiary, up to the whole company (a takeover, hostile or not).
     void buy_shares() {
-        const TakeoverQuote quote = quote_takeover(game_);
-        if (!quote.enabled || quote.targets.empty()) return;
-        const TakeoverTarget& target = one_of(quote.targets);
-        const std::int64_t n = slider(0, target.slider_max);
-        if (preview_takeover(game_, target.name, n).button_enabled) execute_takeover(game_, target.name, n);
+        const Request<TakeoverQuote> opened = request_takeover(game_);
+        if (opened.quote.targets.empty()) return;
+        const std::string target = one_of(opened.quote.targets);
+        const SliderRange range = *request_takeover(game_, target).slider;
+        const std::int64_t n = slider(range.min, range.max);
+        if (request_takeover(game_, target, n).enabled) execute_takeover(game_, target, n);
     }
     void sell_a_subsidiary() {
-        const SellSubsidiaryQuote quote = quote_sell_subsidiary(game_);
-        if (!quote.candidates.empty()) sell_subsidiary(game_, one_of(quote.candidates));
+        const Request<> request = request_sell_subsidiary(game_);
+        if (!request.refused()) sell_subsidiary(game_, one_of(request.choice->entries));
     }
     void sales_office() {
         if (coin()) {
-            const auto offices = integrable_sales_offices(game_);
-            if (!offices.empty()) integrate_sales_office(game_, one_of(offices), true);
+            const Request<> request = request_integrate_sales_office(game_);
+            if (request.refused()) return;
+            const std::string office = one_of(request.choice->entries);
+            integrate_sales_office(game_, {request_integrate_sales_office(game_, office), office, true});
             return;
         }
-        const SalesOfficeQuote quote = quote_sales_office(game_);
-        if (!quote.can_open) return;
+        const Request<SalesOfficeQuote> request = request_create_sales_office(game_);
+        if (request.refused()) return;
+        const SliderRange range = *request.slider;
         const std::string office = name("試験営業所");
-        if (sales_office_name_problem(game_, office)) return;
-        const std::int64_t cash = coin() ? slider(quote.slider_min, quote.slider_max)
-                                         : sales_office_amount_from_text(count_text(), quote.slider_max, quote.slider_start);
+        if (request_create_sales_office(game_, office).refused()) return;
+        const std::int64_t cash = coin() ? slider(range.min, range.max)
+                                         : sales_office_amount_from_text(count_text(), range.max, range.start);
         create_sales_office(game_, office, one_of(kOfficeSpecialities).key, static_cast<double>(cash));
     }
 
@@ -316,10 +324,10 @@ private:
         }
         const ReturnRequest request = return_key_request(game_);
         ReturnAnswer answer{request, std::nullopt, true};
-        switch (request.ask) {
+        switch (request.quote.ask) {
             case ReturnAsk::nothing: break;
-            case ReturnAsk::subsidiary: answer.picked = one_of(request.choices); break;
-            case ReturnAsk::destination: answer.picked = one_of(request.acquisition.destinations); break;
+            case ReturnAsk::subsidiary:
+            case ReturnAsk::destination: answer.picked = one_of(request.choice->entries); break;
             case ReturnAsk::name: answer.picked = name("改名ビル"); break;
             case ReturnAsk::confirm: break;
         }
@@ -331,23 +339,24 @@ private:
     void demolish_selected() { select(MapMode::remove, own_tiles()); }
     void transfer_by_kind() {
         std::vector<TransferCriterion> ticked;
-        for (const TransferDialogEntry& e : transfer_dialog_entries(game_.data))
+        for (const TransferDialogEntry& e : request_bulk_transfer(game_).quote)
             if (e.criterion && coin()) ticked.push_back(*e.criterion);
-        const auto to = transfer_candidates(game_.data);
-        if (ticked.empty() || to.empty()) return;
-        execute_bulk_transfer(game_, ticked, one_of(to));
+        if (ticked.empty()) return;
+        const Request<std::vector<TransferDialogEntry>> asked = request_bulk_transfer(game_, ticked);
+        execute_bulk_transfer(game_, ticked, asked.choice ? std::optional(one_of(asked.choice->entries)) : std::nullopt);
     }
 
     // --- research, landmarks, brands and buildings
     void research_and_landmark() {
-        const ResearchView view = research_view(game_.data);
-        if (!view.entries.empty()) {
-            const std::string key = one_of(view.entries).key;
-            if (can_research(game_.data, key)) research(game_, key);
+        const auto techs = request_research(game_).choice->entries;
+        if (!techs.empty()) {
+            const std::string key = one_of(techs);
+            if (request_research(game_, key).enabled) research(game_, key);
         }
         std::vector<std::string> landmarks;
-        for (const LandmarkEntry& e : landmark_entries(game_.data))
-            if (!e.name.empty() && can_start_landmark(game_.data, e.name)) landmarks.push_back(e.name);
+        const Request<LandmarkView> listed = request_landmark(game_);
+        for (const std::string& landmark : listed.choice->entries)
+            if (request_landmark(game_, landmark).enabled) landmarks.push_back(landmark);
         if (landmarks.empty()) return;
         start_landmark_placement(game_, one_of(landmarks));
         std::vector<std::pair<int, int>> fits;
@@ -376,7 +385,8 @@ private:
         if (own.empty()) return;
         enter(MapMode::upgrade);
         const auto [x, y] = one_of(own);
-        if (quote_upgrade(game_, x, y).affordable) on_tile_clicked(game_, x, y, true);
+        const Request<> request = request_tile_click(game_, x, y);
+        if (request.question) on_tile_clicked(game_, x, y, yes_to(request));
     }
 
     Game& game_;
@@ -518,9 +528,9 @@ const std::string& group_save() {
             create_sales_office(game, founder + "営業所", "residential", 1000000);
         }
         switch_company(game, main);
-        const std::string partner = joint_venture_partners(game).front();
+        const std::string partner = request_joint_venture(game, {}).choice->entries.front();
         game.data.rival_companies.find(partner)->cash = 1e12;
-        create_joint_venture(game, partner, "試験合弁", 50, "1000000");
+        create_joint_venture(game, {partner, "試験合弁", 50, "1000000"});
         return save_to_string(game.data, game.map, &game.rng);
     }();
     return text;
@@ -612,13 +622,13 @@ TEST(ValueRanges, EveryWayOfAddingCashHoldsItAtTheTopOfTheRange) {
         {"a directly run company merged into the main company",
          [](Game& g) {
              switch_company(g, "直営二");
-             ASSERT_TRUE(merge_into_main(g).changed);
+             ASSERT_TRUE(merge_into_main(g, yes_to(request_merge_into_main(g))).changed);
          },
          [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
         {"its loan carried over",
          [](Game& g) {
              switch_company(g, "直営二");
-             merge_into_main(g);
+             merge_into_main(g, yes_to(request_merge_into_main(g)));
          },
          [](const GameData& d) { return d.find_company("マロウ本社")->loan_data.amount; }},
         {"two subsidiaries merged", [](Game& g) { ASSERT_TRUE(merge_sub_companies(g, "子A", "子B").changed); },
@@ -632,7 +642,7 @@ TEST(ValueRanges, EveryWayOfAddingCashHoldsItAtTheTopOfTheRange) {
          [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
         {"a subsidiary sold", [](Game& g) { ASSERT_TRUE(sell_subsidiary(g, "子A").changed); },
          [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
-        {"an office brought home", [](Game& g) { ASSERT_TRUE(integrate_sales_office(g, "本社営業所", true).changed); },
+        {"an office brought home", [](Game& g) { ASSERT_TRUE(integrate_sales_office(g, {request_integrate_sales_office(g, "本社営業所"), "本社営業所", true}).changed); },
          [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
         {"a holder paid for the shares it sells",
          [](Game& g) { ASSERT_TRUE(execute_takeover(g, "南洋", 1).changed); },
@@ -655,9 +665,9 @@ TEST(ValueRanges, FoundingACompanyWithMoreSharesThanASaveHoldsIsRefused) {
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kCheckInput)});
     EXPECT_TRUE(create_subsidiary(game, SubsidiaryKind::securities, "大株数", "1000000", "1000000000000000", "").changed);
     // a joint venture of more than 10^17 yen would have more than 10^15 shares: its button stays off
-    EXPECT_FALSE(preview_joint_venture(game, "北辰", 50, "50000000000000200").button_enabled);
-    EXPECT_TRUE(preview_joint_venture(game, "北辰", 50, "50000000000000000").button_enabled);
-    EXPECT_TRUE(create_joint_venture(game, "北辰", "大合弁", 50, "50000000000000000").changed);
+    EXPECT_FALSE(request_joint_venture(game, {"北辰", "大合弁", 50, "50000000000000200"}).enabled);
+    EXPECT_TRUE(request_joint_venture(game, {"北辰", "大合弁", 50, "50000000000000000"}).enabled);
+    EXPECT_TRUE(create_joint_venture(game, {"北辰", "大合弁", 50, "50000000000000000"}).changed);
     EXPECT_EQ(game.data.find_company("大合弁")->total_stocks, kMaxCount);
     save_loads_back(game, "after the foundings");
 }
@@ -693,7 +703,7 @@ TEST(CompanyLimit, EveryFoundingOfThePlayersIsRefusedAtTheMostCompaniesASaveHold
          [](Game& g) { return create_subsidiary(g, SubsidiaryKind::securities, "新子会社", "100000", "1000", ""); }},
         {"a chain-store operator",
          [](Game& g) { return create_subsidiary(g, SubsidiaryKind::chain_store, "新子会社", "100000", "1000", "試験ブランド"); }},
-        {"a joint venture", [](Game& g) { return create_joint_venture(g, "北辰", "新合弁", 50, "1000000"); }},
+        {"a joint venture", [](Game& g) { return create_joint_venture(g, {"北辰", "新合弁", 50, "1000000"}); }},
     };
     Game full = game_with_companies(kMaxCompanies);
     const std::string before = save_to_string(full.data, full.map, &full.rng);

@@ -27,7 +27,7 @@ TEST(Research, ExactPointsUnlockTheTowerBlockAtOnce) {
     builder.data().research_points = 500;
     Game game = builder.game();
     const std::size_t rows = game.data.building_data_info.size();
-    ASSERT_TRUE(can_research(game.data, "high_rise"));
+    ASSERT_TRUE(request_research(game, "high_rise").enabled);
 
     const ActionResult r = research(game, "high_rise");
 
@@ -39,7 +39,7 @@ TEST(Research, ExactPointsUnlockTheTowerBlockAtOnce) {
     EXPECT_EQ((game.data.building_data_info.begin() + static_cast<std::ptrdiff_t>(rows))->first, "タワーマンション");
     EXPECT_TRUE(catalogue_selection(game, "タワーマンション").has_value());
 
-    const ResearchView view = research_view(game.data);
+    const ResearchView view = request_research(game).quote;
     EXPECT_EQ(view.points_label, "研究ポイント: 0 RP");
     ASSERT_EQ(view.entries.size(), 5u);
     EXPECT_EQ(view.entries[0].text, "高層建築技術 (500 RP) (研究済み)");
@@ -56,7 +56,7 @@ TEST(Research, RefusedWhenShortResearchedOrUnknownAndNothingChanges) {
     const GameData before = game.data;
     for (const char* key : {"super_high_rise", "logistics", "no_such_tech"}) {
         SCOPED_TRACE(key);
-        EXPECT_FALSE(can_research(game.data, key));
+        EXPECT_FALSE(request_research(game, key).enabled);
         EXPECT_TRUE(research(game, key).boxes.empty());
         EXPECT_EQ(game.data.research_points, before.research_points);
         EXPECT_EQ(game.data.unlocked_techs, before.unlocked_techs);
@@ -64,7 +64,7 @@ TEST(Research, RefusedWhenShortResearchedOrUnknownAndNothingChanges) {
     // No prerequisites: the landmark technologies need only their points.
     game.data.research_points = 1500;
     EXPECT_TRUE(research(game, "super_high_rise").changed);
-    EXPECT_EQ(research_description(game.data, "global_logistics"), "説明: " + game.data.tech_tree.find("global_logistics")->description);
+    EXPECT_EQ(request_research(game, "global_logistics").quote.description, "説明: " + game.data.tech_tree.find("global_logistics")->description);
 }
 
 // ---- Landmarks
@@ -79,22 +79,22 @@ Game landmark_game(double cash, std::vector<std::string> techs) {
 
 TEST(LandmarkDialog, ListsResearchedUnbuiltLandmarksOrThePlaceholder) {
     Game game = landmark_game(400000000, {"super_high_rise", "global_logistics"});
-    std::vector<LandmarkEntry> entries = landmark_entries(game.data);
+    std::vector<LandmarkEntry> entries = request_landmark(game).quote.entries;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "国際空港");
     EXPECT_EQ(entries[0].text, "国際空港 (コスト: " + format_yen(game.data.landmark_data.find("国際空港")->cost) + ") - 4x4マス");
     EXPECT_EQ(entries[1].text, "ランドマークタワー (コスト: ¥300,000,000) - 2x2マス");
-    EXPECT_TRUE(can_start_landmark(game.data, "ランドマークタワー"));
+    EXPECT_TRUE(request_landmark(game, "ランドマークタワー").enabled);
 
     game.data.landmark_data.find("国際空港")->is_built = true;
     game.data.unlocked_techs = {"global_logistics"};
-    entries = landmark_entries(game.data);
+    entries = request_landmark(game).quote.entries;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "");
     EXPECT_EQ(entries[0].text, "建設可能なプロジェクトがありません。");
-    EXPECT_FALSE(can_start_landmark(game.data, "国際空港"));
-    EXPECT_FALSE(can_start_landmark(game.data, "ランドマークタワー"));
-    EXPECT_EQ(landmark_description(game.data, ""), "説明:");
+    EXPECT_FALSE(request_landmark(game, "国際空港").enabled);
+    EXPECT_FALSE(request_landmark(game, "ランドマークタワー").enabled);
+    EXPECT_EQ(request_landmark(game).quote.description, "説明:");
 }
 
 TEST(LandmarkPlacement, LaysTheTowerOverItsFootprintAtTheMapsEdge) {
@@ -122,7 +122,7 @@ TEST(LandmarkPlacement, LaysTheTowerOverItsFootprintAtTheMapsEdge) {
     EXPECT_TRUE(game.data.owned_buildings.empty());  // a landmark has no building record
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(events.statuses.back(), "巨大プロジェクト「ランドマークタワー」が完成しました！");
-    EXPECT_TRUE(landmark_entries(game.data)[0].name.empty());
+    EXPECT_TRUE(request_landmark(game).quote.entries[0].name.empty());
 }
 
 TEST(LandmarkPlacement, RefusesAShortFootprintOrCashAndStaysInTheMode) {

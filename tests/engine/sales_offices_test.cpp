@@ -48,18 +48,14 @@ TEST(SalesOfficeQuote, FundsAndSliderFollowTheHeadOfficeCash) {
         SCOPED_TRACE(c.cash);
         Game game = StateBuilder(kMain, c.cash).game();
         const CompanyRecord before = *game.data.player_companies.find(kMain);
-        const SalesOfficeQuote q = quote_sales_office(game);
-        EXPECT_EQ(q.can_open, c.opens);
-        EXPECT_EQ(q.funds, c.funds);
-        EXPECT_EQ(q.slider_min, 100000);
-        EXPECT_EQ(q.slider_max, c.max);
-        EXPECT_EQ(q.slider_start, c.start);
+        const Request<SalesOfficeQuote> q = request_create_sales_office(game);
+        EXPECT_EQ(q.refused(), !c.opens);
+        EXPECT_EQ(q.quote.funds, c.funds);
         if (c.opens) {
-            EXPECT_TRUE(q.boxes.empty());
+            EXPECT_EQ(q.slider, (SliderRange{100000, c.max, c.start}));
         } else {
-            ASSERT_EQ(q.boxes.size(), 1u);
-            EXPECT_EQ(q.boxes[0], (MessageBox{BoxKind::warning, "資金不足",
-                                              "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"}));
+            EXPECT_EQ(q.refusal, (Refusal{{{BoxKind::warning, "資金不足",
+                                            "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"}}, {}}));
         }
         EXPECT_EQ(*game.data.player_companies.find(kMain), before);
         EXPECT_EQ(game.data.cash, c.cash);
@@ -136,7 +132,7 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game game = StateBuilder(kMain, 1000000).office(kMain, "既存営業所", 5000).game();
-        ASSERT_TRUE(quote_sales_office(game).can_open);
+        ASSERT_FALSE(request_create_sales_office(game).refused());
         // Months pass while the dialog is open and the head office's cash falls.
         game.data.player_companies.find(kMain)->cash = 400000;
         game.data.sync_current_company_data();
@@ -163,12 +159,16 @@ TEST(CreateSalesOffice, AllOfTheCashAndANameWithSpacesInsideAreAccepted) {
 
 // ---- Integrating an office
 
+/// The office picked from the selection and the question answered.
+ActionResult integrate(Game& game, const std::string& office, bool yes) {
+    return integrate_sales_office(game, {request_integrate_sales_office(game, office), office, yes});
+}
+
 TEST(IntegrateSalesOffice, WithoutOfficesOnlyTheInformationBoxIsShown) {
     Game game = StateBuilder(kMain, 1000000).player("他社", 0).office("他社", "他社営業所", 500).game();
-    EXPECT_TRUE(integrable_sales_offices(game).empty());
     const MessageBox info{BoxKind::information, "情報", "統合可能な営業所がありません。"};
-    EXPECT_EQ(no_integrable_office_box(), info);
-    const ActionResult r = integrate_sales_office(game, "他社営業所", true);
+    EXPECT_EQ(request_integrate_sales_office(game).refusal, (Refusal{{info}, {}}));
+    const ActionResult r = integrate(game, "他社営業所", true);
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(r.boxes, std::vector<MessageBox>{info});
     EXPECT_EQ(game.data.cash, 1000000);
@@ -205,8 +205,9 @@ Game integration_game() {
 
 TEST(IntegrateSalesOffice, QuestionAndAnswerNoChangeNothing) {
     Game game = integration_game();
-    EXPECT_EQ(integrable_sales_offices(game), (std::vector<std::string>{"黒字営業所", "赤字営業所"}));
-    EXPECT_EQ(integrate_sales_office_question(game, "赤字営業所"),
+    EXPECT_EQ(request_integrate_sales_office(game).choice,
+              (Choice{"営業所統合", "統合（閉鎖）する営業所を選択:", {"黒字営業所", "赤字営業所"}, 0}));
+    EXPECT_EQ(request_integrate_sales_office(game, "赤字営業所").question,
               (MessageBox{BoxKind::question, "確認",
                           "営業所「赤字営業所」を本社に統合しますか？\n\n・現金 ¥-20,000 は本社が回収します。\n"
                           "・所有建物はすべて本社の直轄になります。\n・営業所は廃止されます。"}));
@@ -215,7 +216,7 @@ TEST(IntegrateSalesOffice, QuestionAndAnswerNoChangeNothing) {
     RecordingEvents rec;
     game.set_events(&rec);
 
-    const ActionResult r = integrate_sales_office(game, "赤字営業所", false);
+    const ActionResult r = integrate(game, "赤字営業所", false);
 
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
@@ -229,14 +230,14 @@ TEST(IntegrateSalesOffice, NegativeOfficeCashReducesTheHeadOfficeAndItsBuildings
     RecordingEvents rec;
     game.set_events(&rec);
 
-    const ActionResult r = integrate_sales_office(game, "赤字営業所", true);
+    const ActionResult r = integrate(game, "赤字営業所", true);
 
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
     const CompanyRecord& company = *game.data.player_companies.find(kMain);
     EXPECT_DOUBLE_EQ(company.cash, 980000);
     EXPECT_DOUBLE_EQ(game.data.cash, 980000);
-    EXPECT_EQ(integrable_sales_offices(game), std::vector<std::string>{"黒字営業所"});
+    EXPECT_EQ(request_integrate_sales_office(game).choice->entries, std::vector<std::string>{"黒字営業所"});
     const auto& b = game.data.owned_buildings;
     for (std::size_t i : {0u, 1u}) {
         EXPECT_FALSE(b[i].keys.has(BuildingKey::branch_name)) << i;
@@ -252,10 +253,10 @@ TEST(IntegrateSalesOffice, NegativeOfficeCashReducesTheHeadOfficeAndItsBuildings
 
 TEST(IntegrateSalesOffice, AnOfficeGoneWhileTheDialogWasOpenChangesNothing) {
     Game game = integration_game();
-    const ActionResult r = integrate_sales_office(game, "消えた営業所", true);
+    const ActionResult r = integrate(game, "消えた営業所", true);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
-    EXPECT_EQ(integrable_sales_offices(game).size(), 2u);
+    EXPECT_EQ(request_integrate_sales_office(game).choice->entries.size(), 2u);
 }
 
 // ---- What an office builds

@@ -69,7 +69,7 @@ TEST(ShareCounts, APurchaseTakesTheWholeFreeFloatBeforeTheHolders) {
     Game game = held_by_bear();
     RecordingEvents events;
     game.set_events(&events);
-    const TakeoverPreview preview = preview_takeover(game, kTarget, 15000);
+    const TakeoverQuote preview = request_takeover(game, kTarget, 15000).quote;
     EXPECT_EQ(preview.breakdown_label, "買付元内訳:\n市場から: 8,800株\nベアー・アセットから: 6,200株 (TOB)");
     EXPECT_EQ(preview.cost_label, "予想コスト: ¥2,120,000 (プレミアム込)");
 
@@ -82,15 +82,14 @@ TEST(ShareCounts, APurchaseTakesTheWholeFreeFloatBeforeTheHolders) {
 
 TEST(ShareCounts, TheTakeoverSliderReachesEveryShareNotHeld) {
     const Game game = held_by_bear();
-    EXPECT_EQ(takeover_slider_max(game.data, "ベアー・アセット"), 1000);
+    EXPECT_EQ(request_takeover(game, "ベアー・アセット").slider->max, 1000);
     // the player holds 91.2 % of a second company: 8,800 shares are left to buy
     const Game holder = [] {
         StateBuilder b(kMain, 100000000);
         b.rival(kTarget, 0).shares(kTarget, 100000).holds(kMain, kTarget, 0.912);
         return b.game();
     }();
-    EXPECT_EQ(takeover_slider_max(holder.data, kTarget), 8800);
-    EXPECT_EQ(quote_takeover(holder).targets.front().slider_max, 8800);
+    EXPECT_EQ(request_takeover(holder, kTarget).slider, (SliderRange{0, 8800, 0}));
 }
 
 // Bought 60,000 shares of 100,000, sold 5,000: 55,000 are held, listed and sold.
@@ -108,7 +107,7 @@ TEST(ShareCounts, BoughtThenPartlySoldHoldingsAreCountedWhole) {
     const auto main_row = std::find_if(view.rows.begin(), view.rows.end(), [](const ViewRow& r) { return r.cells.at(0) == kMain; });
     ASSERT_NE(main_row, view.rows.end());
     EXPECT_EQ(main_row->cells.at(11), "東都物産: 55,000株");
-    const SellOtherStockQuote quote = quote_sell_other_stock(game);
+    const SellOtherStockQuote quote = request_sell_other_stock(game).quote;
     ASSERT_EQ(quote.holdings.size(), 1u);
     EXPECT_EQ(quote.holdings.front().shares, 55000);
     EXPECT_EQ(quote.holdings.front().info_label, "保有数: 55,000株 (現在株価: ¥100.00)");
@@ -169,7 +168,7 @@ TEST(ShareCounts, AJointVentureHasTheSharesOfItsWholeCapital) {
     StateBuilder b(kMain, 100000000);
     b.rival("北辰", 100000000);
     Game game = b.game();
-    ASSERT_TRUE(create_joint_venture(game, "北辰", "北辰マロウ開発", 14, "7000000").changed);
+    ASSERT_TRUE(create_joint_venture(game, {"北辰", "北辰マロウ開発", 14, "7000000"}).changed);
     EXPECT_EQ(game.data.find_company("北辰マロウ開発")->total_stocks, 500000);
 }
 

@@ -53,7 +53,7 @@ TEST(SellOtherStockQuote, OffersWholeSharesOfActiveSubsidiariesThenRivals) {
     Game game = b.game();
     const std::string before = snapshot(game);
 
-    const SellOtherStockQuote q = quote_sell_other_stock(game);
+    const SellOtherStockQuote q = request_sell_other_stock(game).quote;
     const std::vector<HoldingForSale> expected = {
         {"子", 600, 100.0, "保有数: 600株 (現在株価: ¥100.00)"},
         {"ライバル", 2500, 1234.5, "保有数: 2,500株 (現在株価: ¥1,234.50)"},
@@ -66,11 +66,17 @@ TEST(SellOtherStockQuote, NothingHeldGivesNoHoldings) {
     StateBuilder b(kMain);
     b.rival("北辰", 0).sub("子", 0).holds("北辰", "子", 1.0);
     Game game = b.game();
-    EXPECT_TRUE(quote_sell_other_stock(game).holdings.empty());
+    const Request<SellOtherStockQuote> request = request_sell_other_stock(game);
+    EXPECT_TRUE(request.quote.holdings.empty());
+    EXPECT_FALSE(request.enabled);
+    EXPECT_EQ(request.disabled_reason, "売却可能な株式を保有していません。");
 }
 
-TEST(SellOtherStockPreview, SaleLabelUsesTheKeptPrice) {
-    const HoldingForSale holding{"ライバル", 1000, 123.456, ""};
+TEST(SellOtherStockPreview, SaleLabelAndSliderFollowTheHoldingPicked) {
+    StateBuilder b(kMain);
+    b.rival("ライバル", 0).shares("ライバル", 1000).holds(kMain, "ライバル", 1.0);
+    b.company("ライバル").stock_price = 123.456;
+    Game game = b.game();
     const struct {
         std::int64_t v;
         const char* label;
@@ -81,9 +87,10 @@ TEST(SellOtherStockPreview, SaleLabelUsesTheKeptPrice) {
         {1000, "売却数: 1,000株 (予想売却益: ¥123,456)", true},
     };
     for (const auto& c : cases) {
-        const SellOtherStockPreview p = preview_sell_other_stock(holding, c.v);
-        EXPECT_EQ(p.sale_label, c.label);
-        EXPECT_EQ(p.button_enabled, c.enabled);
+        const Request<SellOtherStockQuote> p = request_sell_other_stock(game, "ライバル", c.v);
+        EXPECT_EQ(p.slider, (SliderRange{0, 1000, 0}));
+        EXPECT_EQ(p.quote.sale_label, c.label);
+        EXPECT_EQ(p.enabled, c.enabled);
     }
 }
 
@@ -192,10 +199,10 @@ TEST(SellOtherStock, PaysTodaysPriceIntoTheCurrentCompanysMirror) {
     RecordingEvents events;
     game.set_events(&events);
 
-    const SellOtherStockQuote q = quote_sell_other_stock(game);
+    const SellOtherStockQuote q = request_sell_other_stock(game).quote;
     ASSERT_EQ(q.holdings.size(), 1u);
     EXPECT_EQ(q.holdings.front().shares, 500);
-    EXPECT_EQ(preview_sell_other_stock(q.holdings.front(), 10).sale_label, "売却数: 10株 (予想売却益: ¥1,000)");
+    EXPECT_EQ(request_sell_other_stock(game, "T", 10).quote.sale_label, "売却数: 10株 (予想売却益: ¥1,000)");
 
     game.data.find_company("T")->stock_price = 150.0;  // a month passed while the dialog was open
     EXPECT_TRUE(sell_other_stock(game, "T", 10).changed);
@@ -218,14 +225,17 @@ TEST(SellSubsidiaryQuote, CandidatesAreActiveGroupSubsidiariesInMapOrder) {
     Game game = b.game();
     const std::string before = snapshot(game);
 
-    EXPECT_EQ(quote_sell_subsidiary(game).candidates, (std::vector<std::string>{"子", "孫", "第二の子"}));
+    EXPECT_EQ(request_sell_subsidiary(game).choice,
+              (Choice{"子会社株式売却", "売却する子会社を選択:", {"子", "孫", "第二の子"}, 0}));
     EXPECT_EQ(snapshot(game), before);
 
     Game alone = StateBuilder(kMain).game();
     RecordingEvents events;
     alone.set_events(&events);
-    EXPECT_TRUE(quote_sell_subsidiary(alone).candidates.empty());
-    report_no_subsidiary_to_sell(alone);
+    const Request<> refused = request_sell_subsidiary(alone);
+    EXPECT_FALSE(refused.choice);
+    ASSERT_TRUE(refused.refused());
+    refuse(alone, *refused.refusal);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{"売却できる子会社がいません。"}));
 }
 
@@ -260,7 +270,7 @@ TEST(SellSubsidiary, EveryDirectlyRunHolderSellsItsWholeHolding) {
         Game game = b.game();
         RecordingEvents events;
         game.set_events(&events);
-        ASSERT_EQ(quote_sell_subsidiary(game).candidates.back(), "S");
+        ASSERT_EQ(request_sell_subsidiary(game).choice->entries.back(), "S");
         const std::string before = snapshot(game);
 
         const ActionResult r = sell_subsidiary(game, "S");

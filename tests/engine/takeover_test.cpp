@@ -40,14 +40,13 @@ TEST(TakeoverQuote, ListsActiveRivalsThenSubsidiariesNotWhollyHeldByTheGroup) {
     b.holds(kMain, "完全保有", 1.0).status("倒産社", "bankrupt").holds(kMain, "九十九", 0.99);
     Game game = b.game();
 
-    const TakeoverQuote q = quote_takeover(game);
-    const std::vector<TakeoverTarget> expected = {{"ライバル", 1000}, {"九十九", 10}, {"子A", 250}, {"孫B", 312}};
-    EXPECT_EQ(q.targets, expected);
-    EXPECT_EQ(q.entries, (std::vector<std::string>{"ライバル", "九十九", "子A", "孫B"}));
-    EXPECT_TRUE(q.enabled);
-    EXPECT_EQ(q.slider_max, 1000);
-    for (const TakeoverTarget& t : expected) EXPECT_EQ(takeover_slider_max(game.data, t.name), t.slider_max) << t.name;
-    EXPECT_EQ(takeover_slider_max(game.data, "無名"), 0);
+    const Request<TakeoverQuote> q = request_takeover(game);
+    const std::vector<std::pair<std::string, std::int64_t>> expected = {{"ライバル", 1000}, {"九十九", 10}, {"子A", 250}, {"孫B", 312}};
+    EXPECT_EQ(q.quote.targets, (std::vector<std::string>{"ライバル", "九十九", "子A", "孫B"}));
+    EXPECT_EQ(q.choice, (Choice{"ターゲット:", {}, {"ライバル", "九十九", "子A", "孫B"}, 0}));
+    for (const auto& [name, most] : expected)
+        EXPECT_EQ(request_takeover(game, name).slider, (SliderRange{0, most, 0})) << name;
+    EXPECT_EQ(request_takeover(game, "無名").slider, (SliderRange{0, 0, 0}));
 }
 
 TEST(TakeoverQuote, WithoutTargetsOnlyThePlaceholderIsListed) {
@@ -55,11 +54,11 @@ TEST(TakeoverQuote, WithoutTargetsOnlyThePlaceholderIsListed) {
     b.rival("完全保有", 0).holds(kMain, "完全保有", 1.0).sub("倒産子", 0).status("倒産子", "bankrupt");
     Game game = b.game();
 
-    const TakeoverQuote q = quote_takeover(game);
-    EXPECT_TRUE(q.targets.empty());
-    EXPECT_EQ(q.entries, (std::vector<std::string>{"買収可能なターゲットがいません"}));
+    const Request<TakeoverQuote> q = request_takeover(game);
+    EXPECT_TRUE(q.quote.targets.empty());
+    EXPECT_EQ(q.choice->entries, (std::vector<std::string>{"買収可能なターゲットがいません"}));
     EXPECT_FALSE(q.enabled);
-    EXPECT_EQ(q.slider_max, 0);
+    EXPECT_EQ(q.slider, (SliderRange{0, 0, 0}));
 }
 
 // ---- The live preview
@@ -106,11 +105,12 @@ TEST(TakeoverPreview, LabelsAndButtonFollowTheSliderAndTheCash) {
         for (const auto& [holder, fraction] : c.holders) b.holds(holder, "T", fraction);
         Game game = b.game();
 
-        const TakeoverPreview p = preview_takeover(game, "T", c.n);
-        EXPECT_EQ(p.shares_label, c.shares_label);
-        EXPECT_EQ(p.cost_label, c.cost_label);
-        EXPECT_EQ(p.breakdown_label, c.breakdown_label);
-        EXPECT_EQ(p.button_enabled, c.enabled);
+        const Request<TakeoverQuote> p = request_takeover(game, "T", c.n);
+        EXPECT_EQ(p.quote.shares_label, c.shares_label);
+        EXPECT_EQ(p.quote.cost_label, c.cost_label);
+        EXPECT_EQ(p.quote.breakdown_label, c.breakdown_label);
+        EXPECT_EQ(p.enabled, c.enabled);
+        EXPECT_EQ(p.disabled_reason, c.enabled ? "" : c.cost_label);
     }
 }
 
@@ -124,19 +124,20 @@ TEST(TakeoverPreview, QueriesChangeNothingAndTheExecutionChargesThePreviewedCost
     game.set_events(&events);
     const std::string before = snapshot(game);
 
-    const TakeoverQuote q = quote_takeover(game);
-    ASSERT_FALSE(q.targets.empty());
-    EXPECT_EQ(q.targets.front().name, "T");
-    EXPECT_EQ(q.slider_max, 875);  // the half-owned subsidiary's quarter counts as an eighth held
-    const TakeoverPreview p = preview_takeover(game, "T", 600);
-    EXPECT_EQ(takeover_slider_max(game.data, "T"), 875);
+    const Request<TakeoverQuote> q = request_takeover(game);
+    ASSERT_FALSE(q.quote.targets.empty());
+    EXPECT_EQ(q.quote.targets.front(), "T");
+    // the half-owned subsidiary's quarter counts as an eighth held
+    EXPECT_EQ(request_takeover(game, "T").slider->max, 875);
+    const Request<TakeoverQuote> request = request_takeover(game, "T", 600);
+    const TakeoverQuote& p = request.quote;
     EXPECT_EQ(snapshot(game), before);
     EXPECT_TRUE(events.trace.empty());
 
     // 250 from the market at 123.25, then in map order 250 from 子 and 100 from 北辰 at 246.50.
     ASSERT_TRUE(p.purchase.has_value());
     EXPECT_DOUBLE_EQ(p.purchase->cost, 250 * 123.25 + 350 * 246.5);
-    ASSERT_TRUE(p.button_enabled);
+    ASSERT_TRUE(request.enabled);
     const ActionResult r = execute_takeover(game, "T", 600);
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
@@ -195,17 +196,15 @@ TEST(TakeoverExecution, ARivalAtExactly049999BecomesASubsidiaryAndStaysATarget) 
     RecordingEvents events;
     game.set_events(&events);
 
-    const TakeoverPreview p = preview_takeover(game, "T", 49999);
-    EXPECT_EQ(p.shares_label, "取得株式数: 49,999株 (50.00%)");
-    ASSERT_TRUE(p.button_enabled);
+    const Request<TakeoverQuote> p = request_takeover(game, "T", 49999);
+    EXPECT_EQ(p.quote.shares_label, "取得株式数: 49,999株 (50.00%)");
+    ASSERT_TRUE(p.enabled);
     EXPECT_TRUE(execute_takeover(game, "T", 49999).changed);
     EXPECT_EQ(events.statuses.back(), "「T」の経営権を取得し、子会社化しました！");
     EXPECT_TRUE(game.data.sub_companies_data.contains("T"));
     EXPECT_EQ(game.data.sub_companies_data.find("T")->parent_company, kMain);
 
-    const TakeoverQuote q = quote_takeover(game);
-    ASSERT_EQ(q.targets.size(), 1u);
-    EXPECT_EQ(q.targets.front().name, "T");
+    EXPECT_EQ(request_takeover(game).quote.targets, std::vector<std::string>{"T"});
 }
 
 }  // namespace

@@ -7,25 +7,27 @@
 
 namespace mg {
 
-std::vector<std::string> company_switcher_entries(const GameData& data) {
-    std::vector<std::string> names;
-    for (const auto& [name, rec] : data.player_companies) names.push_back(name);
-    std::sort(names.begin(), names.end());  // UTF-8 byte order is code-point order
-    return names;
+Request<> request_switch_company(const Game& game) {
+    Choice companies;
+    for (const auto& [name, rec] : game.data.player_companies) companies.entries.push_back(name);
+    std::sort(companies.entries.begin(), companies.entries.end());  // UTF-8 byte order is code-point order
+    Request<> request;
+    request.choice = std::move(companies);
+    return request;
 }
 
-void switch_company(Game& game, std::string_view name) {
+void make_company_current(Game& game, std::string_view name) {
     if (name.empty() || !game.data.player_companies.contains(name)) return;
     game.data.switch_player_company(name);
     game.events().panel_changed();
     refresh_all_tiles(game);
 }
 
-ActionResult pick_company(Game& game, std::string_view name) {
+ActionResult switch_company(Game& game, std::string_view name) {
     if (name.empty()) return {};
     if (!game.data.player_companies.contains(name))
         return ActionResult::box(BoxKind::warning, "エラー", "「" + std::string(name) + "」は活動していません。");
-    switch_company(game, name);
+    make_company_current(game, name);
     return ActionResult::done();
 }
 

@@ -31,9 +31,10 @@ std::int64_t market_shares(const GameData& data) {
 
 }  // namespace
 
-IssueStockQuote quote_issue_stock(const Game& game) {
+Request<IssueStockQuote> request_issue_stock(const Game& game) {
     const GameData& data = game.data;
-    IssueStockQuote q;
+    Request<IssueStockQuote> request;
+    IssueStockQuote& q = request.quote;
     q.total_stocks = data.total_stocks;
     q.owned_stocks = data.owned_stocks;
     q.owned_ratio_percent = data.get_stock_ratio();
@@ -43,7 +44,7 @@ IssueStockQuote quote_issue_stock(const Game& game) {
               "現在の株式総数: " + format_count(q.total_stocks) + "株\n現在の保有割合: " +
                   format_fixed2(q.owned_ratio_percent) + "%",
               "発行"};
-    return q;
+    return request;
 }
 
 ActionResult issue_stock(Game& game, std::string_view count_text) {
@@ -82,16 +83,17 @@ ActionResult issue_stock(Game& game, std::string_view count_text) {
     return ActionResult::done();
 }
 
-SellStockQuote quote_sell_stock(const Game& game) {
+Request<SellStockQuote> request_sell_stock(const Game& game) {
     const GameData& data = game.data;
-    SellStockQuote q;
+    Request<SellStockQuote> request;
+    SellStockQuote& q = request.quote;
     q.owned_stocks = data.owned_stocks;
     q.total_stocks = data.total_stocks;
     q.stock_price = data.stock_price;
     q.text = {"株式売却", "売却する株式数を入力してください:", "売却数",
               "現在の保有数: " + format_count(q.owned_stocks) + "株\n現在の株価: ¥" + format_price(q.stock_price),
               "売却"};
-    return q;
+    return request;
 }
 
 ActionResult sell_stock(Game& game, std::string_view count_text) {
@@ -116,9 +118,10 @@ ActionResult sell_stock(Game& game, std::string_view count_text) {
     return ActionResult::done();
 }
 
-StockBuybackQuote quote_stock_buyback(const Game& game) {
+Request<StockBuybackQuote> request_stock_buyback(const Game& game) {
     const GameData& data = game.data;
-    StockBuybackQuote q;
+    Request<StockBuybackQuote> request;
+    StockBuybackQuote& q = request.quote;
     q.market_stocks = market_shares(data);
     q.stock_price = data.stock_price;
     q.max_cost = static_cast<double>(q.market_stocks) * std::max(q.stock_price, 0.0);
@@ -126,7 +129,7 @@ StockBuybackQuote quote_stock_buyback(const Game& game) {
               "市場の株式数: " + format_count(q.market_stocks) + "株\n現在の株価: ¥" + format_price(q.stock_price) +
                   "\n最大コスト: ¥" + format_amount(q.max_cost),
               "実行"};
-    return q;
+    return request;
 }
 
 ActionResult buy_back_stock(Game& game, std::string_view count_text) {

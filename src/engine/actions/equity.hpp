@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -29,7 +29,7 @@ struct IssueStockQuote {
 };
 
 /// Fills the issue dialog from the current company's figures; changes nothing.
-IssueStockQuote quote_issue_stock(const Game& game);
+Request<IssueStockQuote> request_issue_stock(const Game& game);
 
 /// Issues the typed number of new shares: the main company keeps them (refused below 50 %),
 /// any other directly run company puts them on the market.
@@ -44,7 +44,7 @@ struct SellStockQuote {
 };
 
 /// Fills the sell dialog from the current company's figures; changes nothing.
-SellStockQuote quote_sell_stock(const Game& game);
+Request<SellStockQuote> request_sell_stock(const Game& game);
 
 /// Sells the typed number of the company's own shares to the market at the current price,
 /// never below half of the shares in issue.
@@ -59,7 +59,7 @@ struct StockBuybackQuote {
 };
 
 /// Fills the buy-back dialog from the current company's figures; changes nothing.
-StockBuybackQuote quote_stock_buyback(const Game& game);
+Request<StockBuybackQuote> request_stock_buyback(const Game& game);
 
 /// Buys the typed number of market shares back at the current price; they cease to exist.
 ActionResult buy_back_stock(Game& game, std::string_view count_text);

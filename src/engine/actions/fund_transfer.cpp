@@ -10,13 +10,15 @@
 
 namespace mg {
 
-std::vector<std::string> fund_transfer_entries(const Game& game) {
+Request<> request_fund_transfer(const Game& game) {
     const GameData& data = game.data;
     GroupValuation valuation(data);
-    std::vector<std::string> names{data.current_player_company_name};
+    Choice companies{std::string(kFundTransferTitle), {}, {data.current_player_company_name}, 0};
     for (const auto& [name, rec] : data.sub_companies_data)
-        if (rec.active() && valuation.in_player_group(name)) names.push_back(name);
-    return names;
+        if (rec.active() && valuation.in_player_group(name)) companies.entries.push_back(name);
+    Request<> request;
+    request.choice = std::move(companies);
+    return request;
 }
 
 ActionResult transfer_funds(Game& game, std::string_view from, std::string_view to, std::string_view amount_text) {
@@ -28,9 +30,8 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
         return result;
     }
     // The lists may be stale: both ends must still be entries of this moment.
-    const std::vector<std::string> entries = fund_transfer_entries(game);
-    const auto listed = [&](std::string_view n) { return std::find(entries.begin(), entries.end(), n) != entries.end(); };
-    if (!listed(from) || !listed(to)) return result;
+    const Request<> now = request_fund_transfer(game);
+    if (!now.choice->offers(from) || !now.choice->offers(to)) return result;
 
     const std::string& current = data.current_player_company_name;
     const auto cash_of = [&](std::string_view n) -> double& {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -17,9 +17,10 @@ inline constexpr std::string_view kFundTransferAmountLabel = "移動金額:";
 inline constexpr std::string_view kFundTransferAmountText = "0";
 inline constexpr std::string_view kFundTransferButton = "資金移動";
 
-/// The entries of both lists: the current company, then every active subsidiary of the
-/// player's group in map order (companies a rival controls are not the player's to empty).
-std::vector<std::string> fund_transfer_entries(const Game& game);
+/// The fund-transfer dialog: its choice holds the entries of both lists, the current company
+/// first (preselected in both), then every active subsidiary of the player's group in map order
+/// (companies a rival controls are not the player's to empty); changes nothing.
+Request<> request_fund_transfer(const Game& game);
 
 /// The dialog was accepted: moves the typed amount from source to target, re-checked
 /// against the source's cash of this moment.

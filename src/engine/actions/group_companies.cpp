@@ -95,22 +95,18 @@ bool parented_by(const GameData& data, std::string_view name, std::string_view f
 
 }  // namespace
 
-PlayerCompanyQuote quote_create_player_company(Game& game) {
-    GameData& data = game.data;
-    data.update_company_data_storage();
-    const CompanyRecord* founder = data.player_companies.find(data.current_player_company_name);
-    const double cash = founder ? founder->cash : 0;
+Request<> request_create_player_company(const Game& game) {
+    const GameData& data = game.data;
+    // The founder is the current company: its cash is the one the panel shows.
+    const double cash = data.player_companies.contains(data.current_player_company_name) ? data.cash : 0;
     const std::int64_t whole = static_cast<std::int64_t>(
         std::clamp(std::floor(cash), static_cast<double>(std::numeric_limits<std::int32_t>::min()), static_cast<double>(kSliderCap)));
-    PlayerCompanyQuote q;
-    if (whole < kMinCapital) {
-        q.slider_min = q.slider_max = q.slider_start = whole;
-        return q;
-    }
-    q.slider_min = kMinCapital;
-    q.slider_max = whole;
-    q.slider_start = std::min(kStartCapital, whole);
-    return q;
+    Request<> request;
+    if (whole < kMinCapital)
+        request.slider = SliderRange{whole, whole, whole};
+    else
+        request.slider = SliderRange{kMinCapital, whole, std::min(kStartCapital, whole)};
+    return request;
 }
 
 std::string player_company_capital_label(std::int64_t value) { return format_yen(static_cast<double>(value)); }
@@ -151,9 +147,15 @@ ActionResult create_player_company(Game& game, std::string_view name, std::int64
     founder->owned_other_stocks.set(name, shares);
     founder->keys.add(CompanyKey::owned_other_stocks);
 
-    switch_company(game, name);
+    make_company_current(game, name);
     game.events().companies_changed();
     return ActionResult::done();
+}
+
+Request<std::string> request_rename_company(const Game& game) {
+    Request<std::string> request;
+    request.quote = game.data.current_player_company_name;
+    return request;
 }
 
 ActionResult rename_company(Game& game, std::string_view new_name) {
@@ -209,28 +211,22 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
     return ActionResult::done();
 }
 
-MergeIntoMainQuote quote_merge_into_main(const Game& game) {
+Request<> request_merge_into_main(const Game& game) {
     const GameData& data = game.data;
-    MergeIntoMainQuote q;
     const std::string* main = main_company_name(data);
     const std::string& current = data.current_player_company_name;
-    if (!main || *main == current) {
-        q.refusal = MessageBox{BoxKind::information, "情報", "メインの親会社は統合できません。"};
-        return q;
-    }
-    q.question = MessageBox{BoxKind::question, "確認",
-                            "「" + current + "」を親会社「" + *main + "」に統合しますか？\nすべての資産と建物、保有株式が引き継がれます。"};
-    return q;
+    if (!main || *main == current) return refused_with({{BoxKind::information, "情報", "メインの親会社は統合できません。"}});
+    Request<> request;
+    request.question = MessageBox{BoxKind::question, "確認",
+                                  "「" + current + "」を親会社「" + *main + "」に統合しますか？\nすべての資産と建物、保有株式が引き継がれます。"};
+    return request;
 }
 
-ActionResult merge_into_main(Game& game) {
+ActionResult merge_into_main(Game& game, const Answer<>& answer) {
     GameData& data = game.data;
-    const MergeIntoMainQuote quote = quote_merge_into_main(game);
-    if (quote.refusal) {
-        ActionResult r;
-        r.boxes.push_back(*quote.refusal);
-        return r;
-    }
+    if (!answer.yes) return {};
+    const Request<> now = request_merge_into_main(game);
+    if (now.refused()) return refuse(game, *now.refusal);
     const std::string main_name = *main_company_name(data);
     const std::string absorbed = data.current_player_company_name;
     data.update_company_data_storage();
@@ -272,11 +268,14 @@ ActionResult merge_into_main(Game& game) {
     for_each_company(data, [&](const std::string&, CompanyRecord& rec) { rec.owned_other_stocks.erase(absorbed); });
     data.player_companies.erase(absorbed);
 
-    switch_company(game, main_name);
+    make_company_current(game, main_name);
     game.events().companies_changed();
     return ActionResult::done();
 }
 
+namespace {
+
+/// The subsidiaries the player may merge: active group subsidiaries in map order.
 std::vector<std::string> mergeable_sub_companies(const Game& game) {
     GroupValuation valuation(game.data);
     std::vector<std::string> names;
@@ -285,27 +284,30 @@ std::vector<std::string> mergeable_sub_companies(const Game& game) {
     return names;
 }
 
-void report_too_few_to_merge(Game& game) { game.events().status("統合するには活動中の子会社が2社以上必要です。"); }
+}  // namespace
 
-std::vector<std::string> merge_targets(const Game& game, std::string_view from) {
-    std::vector<std::string> targets;
-    for (std::string& name : mergeable_sub_companies(game))
-        if (name != from && !parented_by(game.data, name, from)) targets.push_back(std::move(name));
-    return targets;
+Request<> request_merge_sub_companies(const Game& game, std::optional<std::string_view> from) {
+    std::vector<std::string> candidates = mergeable_sub_companies(game);
+    if (candidates.size() < 2) return refused_with_status("統合するには活動中の子会社が2社以上必要です。");
+    Request<> request;
+    if (!from) {
+        request.choice = Choice{std::string(kMergeFromTitle), std::string(kMergeFromLabel), std::move(candidates), 0};
+        return request;
+    }
+    Choice into{std::string(kMergeIntoTitle), std::string(kMergeIntoLabel), {}, 0};
+    for (std::string& name : candidates)
+        if (name != *from && !parented_by(game.data, name, *from)) into.entries.push_back(std::move(name));
+    request.choice = std::move(into);
+    return request;
 }
 
 ActionResult merge_sub_companies(Game& game, std::string_view from, std::string_view into) {
     GameData& data = game.data;
     ActionResult result;
-    // The selections may be stale: both must still be candidates of this moment.
-    const std::vector<std::string> candidates = mergeable_sub_companies(game);
-    if (candidates.size() < 2) {
-        report_too_few_to_merge(game);
-        return result;
-    }
-    if (std::find(candidates.begin(), candidates.end(), from) == candidates.end()) return result;
-    const std::vector<std::string> targets = merge_targets(game, from);
-    if (std::find(targets.begin(), targets.end(), into) == targets.end()) return result;
+    // The selections may be stale: both must still be offered at this moment.
+    const Request<> first = request_merge_sub_companies(game);
+    if (first.refused()) return refuse(game, *first.refusal);
+    if (!first.choice->offers(from) || !request_merge_sub_companies(game, from).choice->offers(into)) return result;
 
     const std::string f_name(from), t_name(into);
     CompanyRecord& f = *data.sub_companies_data.find(from);

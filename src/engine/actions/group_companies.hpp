@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -27,15 +27,9 @@ inline constexpr std::string_view kMergeFromLabel = "統合元の会社を選択
 inline constexpr std::string_view kMergeIntoTitle = "統合先（存続する会社）";
 inline constexpr std::string_view kMergeIntoLabel = "統合先の会社を選択:";
 
-/// The founding slider of a directly run company, fixed when the dialog opens.
-struct PlayerCompanyQuote {
-    std::int64_t slider_min = 0;
-    std::int64_t slider_max = 0;
-    std::int64_t slider_start = 0;
-};
-
-/// Stores the current mirror (the founder's figures) and gives the slider's range.
-PlayerCompanyQuote quote_create_player_company(Game& game);
+/// The "新会社設立（直営）" dialog: its capital slider from the founder's cash (fixed when the
+/// dialog opens); changes nothing.
+Request<> request_create_player_company(const Game& game);
 
 /// The label under the slider: "¥{value}".
 std::string player_company_capital_label(std::int64_t value);
@@ -44,31 +38,25 @@ std::string player_company_capital_label(std::int64_t value);
 /// capital and the player switches to it; a bad or taken name gives a warning box.
 ActionResult create_player_company(Game& game, std::string_view name, std::int64_t capital);
 
+/// The rename dialog: its name box prefilled with the current company's name (the quote).
+Request<std::string> request_rename_company(const Game& game);
+
 /// The rename dialog was accepted: every reference to the current company's name follows.
 ActionResult rename_company(Game& game, std::string_view new_name);
 
-/// The merge button: an information box when the current company is the main company,
-/// else the question to confirm.
-struct MergeIntoMainQuote {
-    std::optional<MessageBox> refusal;
-    std::optional<MessageBox> question;
-};
-MergeIntoMainQuote quote_merge_into_main(const Game& game);
+/// The merge button: refused with an information box when the current company is the main
+/// company, else the question to confirm; changes nothing.
+Request<> request_merge_into_main(const Game& game);
 
-/// The question was answered yes: the current company passes everything it has to the main
-/// company and disappears; the player continues with the main company.
-ActionResult merge_into_main(Game& game);
+/// The question was answered: on yes the current company passes everything it has to the main
+/// company and disappears, and the player continues with the main company.
+ActionResult merge_into_main(Game& game, const Answer<>& answer);
 
-/// The subsidiaries the player may merge: active group subsidiaries in map order.
-std::vector<std::string> mergeable_sub_companies(const Game& game);
-
-/// The status when fewer than two subsidiaries can be merged.
-void report_too_few_to_merge(Game& game);
-
-/// The surviving companies the second selection offers once `from` is chosen: the other
-/// candidates, except companies whose parent chain leads to `from` (a company is not
-/// absorbed into its own subsidiary).
-std::vector<std::string> merge_targets(const Game& game, std::string_view from);
+/// The "子会社統合" button, asked twice: without `from`, the first selection (the active group
+/// subsidiaries in map order), refused with a status text when fewer than two can be merged;
+/// with `from` chosen, the second selection: the other candidates except companies whose parent
+/// chain leads to `from` (a company is not absorbed into its own subsidiary). Changes nothing.
+Request<> request_merge_sub_companies(const Game& game, std::optional<std::string_view> from = std::nullopt);
 
 /// Both selections were made: `from` is absorbed into `into`.
 ActionResult merge_sub_companies(Game& game, std::string_view from, std::string_view into);

@@ -32,11 +32,11 @@ bool above_limit(std::int64_t amount, double limit) {
 
 }  // namespace
 
-LoanQuote quote_loan(const Game& game) {
+Request<LoanQuote> request_loan(const Game& game) {
     const GameData& data = game.data;
-    LoanQuote q;
-    q.can_open = !(data.loan_data.amount > 0);
-    if (!q.can_open) q.boxes.push_back(loan_refused_box());
+    Request<LoanQuote> request;
+    if (data.loan_data.amount > 0) request.refusal = Refusal{{loan_refused_box()}, {}};
+    LoanQuote& q = request.quote;
     q.current_amount = data.loan_data.amount;
     q.due_year = data.loan_data.due_year;
     q.credit_line = std::max(loan_limit(data), 0.0);
@@ -44,7 +44,7 @@ LoanQuote quote_loan(const Game& game) {
               "現在の借入額: ¥" + format_amount(q.current_amount) + "\n(返済期限: " + format_plain(q.due_year) +
                   "年)\n融資可能額 (残り): ¥" + format_amount(q.credit_line) + "\n\n借り入れる金額を入力してください:",
               "融資を受ける"};
-    return q;
+    return request;
 }
 
 ActionResult take_loan(Game& game, std::string_view amount_text) {
@@ -87,31 +87,30 @@ std::string cash_short_text(double total) {
 
 }  // namespace
 
-RepayLoanQuote quote_repay_loan(const Game& game) {
+Request<RepayLoanQuote> request_repay_loan(const Game& game) {
     const GameData& data = game.data;
-    RepayLoanQuote q;
-    if (!(data.loan_data.amount > 0)) {
-        q.boxes.push_back(no_loan_box());
-        return q;
-    }
+    Request<RepayLoanQuote> request;
+    if (!(data.loan_data.amount > 0)) return refused_with<RepayLoanQuote>({no_loan_box()});
+    RepayLoanQuote& q = request.quote;
     q.amount = data.loan_data.amount;
     q.due_year = data.loan_data.due_year;
     q.elapsed_years = std::max<std::int64_t>(0, data.game_year - (data.loan_data.due_year - kLoanTermYears));
     q.interest = q.amount * 0.05 * static_cast<double>(q.elapsed_years);
     q.total = q.amount + q.interest;
     if (data.cash < q.total) {
-        q.boxes.push_back({BoxKind::warning, "返済不可", cash_short_text(q.total)});
-        return q;
+        request.refusal = Refusal{{{BoxKind::warning, "返済不可", cash_short_text(q.total)}}, {}};
+        return request;
     }
-    q.question = MessageBox{BoxKind::question, "ローン返済確認",
+    request.question = MessageBox{BoxKind::question, "ローン返済確認",
                             "現在の借入額: " + format_yen(q.amount) + "\n経過利息 (年5%): " + format_yen(q.interest) +
                                 "\n合計返済額: " + format_yen(q.total) + "\n\n今すぐ返済しますか？"};
-    return q;
+    return request;
 }
 
-ActionResult repay_loan(Game& game, const RepayLoanQuote& asked, bool answer_yes) {
+ActionResult repay_loan(Game& game, const Answer<RepayLoanQuote>& answer) {
     GameData& data = game.data;
-    if (!answer_yes || !asked.question || !data.player_companies.contains(data.current_player_company_name)) return {};
+    const RepayLoanQuote& asked = answer.asked.quote;
+    if (!answer.yes || !answer.asked.question || !data.player_companies.contains(data.current_player_company_name)) return {};
     // The question named the loan and its total; a loan settled meanwhile is not paid again.
     if (!(data.loan_data.amount > 0) || data.loan_data.amount != asked.amount || data.loan_data.due_year != asked.due_year)
         return ActionResult::box(BoxKind::information, "ローン返済", no_loan_box().text);

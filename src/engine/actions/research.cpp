@@ -24,8 +24,20 @@ void apply_unlock(GameData& data, std::string_view key) {
 
 }  // namespace
 
-ResearchView research_view(const GameData& data) {
-    ResearchView view;
+namespace {
+
+/// Whether the technology can be researched now: not yet researched and affordable.
+bool can_research(const GameData& data, std::string_view key) {
+    const TechInfo* tech = data.tech_tree.find(key);
+    return tech && data.research_points >= tech->cost && !unlocked(data, key);
+}
+
+}  // namespace
+
+Request<ResearchView> request_research(const Game& game, std::string_view selected) {
+    const GameData& data = game.data;
+    Request<ResearchView> request;
+    ResearchView& view = request.quote;
     view.points_label = "研究ポイント: " + std::to_string(data.research_points) + " RP";
     for (const auto& [key, tech] : data.tech_tree) {
         ResearchEntry e;
@@ -34,17 +46,14 @@ ResearchView research_view(const GameData& data) {
         e.text = tech.name + " (" + std::to_string(tech.cost) + " RP)" + (e.researched ? " (研究済み)" : "");
         view.entries.push_back(std::move(e));
     }
-    return view;
-}
-
-std::string research_description(const GameData& data, std::string_view key) {
-    const TechInfo* tech = data.tech_tree.find(key);
-    return "説明: " + (tech ? tech->description : std::string());
-}
-
-bool can_research(const GameData& data, std::string_view key) {
-    const TechInfo* tech = data.tech_tree.find(key);
-    return tech && data.research_points >= tech->cost && !unlocked(data, key);
+    const TechInfo* tech = data.tech_tree.find(selected);
+    view.description = "説明: " + (tech ? tech->description : std::string());
+    Choice techs;
+    for (const ResearchEntry& e : view.entries) techs.entries.push_back(e.key);
+    request.choice = std::move(techs);
+    request.enabled = can_research(data, selected);
+    if (!request.enabled) request.disabled_reason = view.points_label;
+    return request;
 }
 
 ActionResult research(Game& game, std::string_view key) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -24,16 +24,13 @@ struct ResearchEntry {
 struct ResearchView {
     std::string points_label;  // "研究ポイント: {points} RP"
     std::vector<ResearchEntry> entries;
+    std::string description;   // for the technology selected: "説明: {description}" ("説明: " without one)
 };
 
-/// The research dialog as it opens or refreshes; changes nothing.
-ResearchView research_view(const GameData& data);
-
-/// The description label for the selected technology: "説明: {description}" ("説明: " without one).
-std::string research_description(const GameData& data, std::string_view key);
-
-/// Whether "研究開始" is enabled for the technology: not yet researched and affordable.
-bool can_research(const GameData& data, std::string_view key);
+/// The research dialog as it opens or refreshes with a technology selected: every technology's
+/// key as its choice, and "研究開始" enabled when the technology is not yet researched and
+/// affordable (else `disabled_reason` is the points label). Changes nothing.
+Request<ResearchView> request_research(const Game& game, std::string_view key = {});
 
 /// Researches the technology when it still can be: spends its points, unlocks it, applies what
 /// unlocking it does at once and reports "研究完了"; otherwise changes nothing.

@@ -1,6 +1,7 @@
 // Selling part of a holding in another company, and selling a whole subsidiary, to the market.
 #include "actions/share_sales.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sim/liquidation.hpp"
@@ -25,9 +26,10 @@ std::string percent1(double fraction) {
 
 }  // namespace
 
-SellOtherStockQuote quote_sell_other_stock(const Game& game) {
+Request<SellOtherStockQuote> request_sell_other_stock(const Game& game, std::string_view company, std::int64_t n) {
     const GameData& data = game.data;
-    SellOtherStockQuote quote;
+    Request<SellOtherStockQuote> request;
+    SellOtherStockQuote& quote = request.quote;
     for (const OrderedMap<CompanyRecord>* family : {&data.sub_companies_data, &data.rival_companies}) {
         for (const auto& [name, rec] : *family) {
             if (!rec.active() || rec.total_stocks <= 0) continue;
@@ -40,12 +42,23 @@ SellOtherStockQuote quote_sell_other_stock(const Game& game) {
                                           format_price(rec.stock_price) + ")"});
         }
     }
-    return quote;
-}
-
-SellOtherStockPreview preview_sell_other_stock(const HoldingForSale& holding, std::int64_t v) {
-    return {"売却数: " + format_count(v) + "株 (予想売却益: " + format_yen(static_cast<double>(v) * holding.price) + ")",
-            v > 0};
+    Choice choice{std::string(kSellOtherStockTitle), std::string(kSellOtherStockPrompt), {}, 0};
+    for (const HoldingForSale& holding : quote.holdings) choice.entries.push_back(holding.company);
+    request.choice = std::move(choice);
+    request.enabled = false;
+    if (quote.holdings.empty()) {
+        request.disabled_reason = kSellOtherStockNothing;
+        return request;
+    }
+    const auto picked = std::find_if(quote.holdings.begin(), quote.holdings.end(),
+                                     [&](const HoldingForSale& h) { return h.company == company; });
+    if (picked == quote.holdings.end()) return request;
+    request.slider = SliderRange{0, picked->shares, 0};
+    quote.sale_label = "売却数: " + format_count(n) + "株 (予想売却益: " +
+                       format_yen(static_cast<double>(n) * picked->price) + ")";
+    request.enabled = n > 0;
+    if (!request.enabled) request.disabled_reason = quote.sale_label;
+    return request;
 }
 
 ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t n) {
@@ -77,16 +90,17 @@ ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t
     return result;
 }
 
-SellSubsidiaryQuote quote_sell_subsidiary(const Game& game) {
+Request<> request_sell_subsidiary(const Game& game) {
     const GameData& data = game.data;
     GroupValuation valuation(data);
-    SellSubsidiaryQuote quote;
+    Choice choice{std::string(kSellSubsidiaryTitle), std::string(kSellSubsidiaryLabel), {}, 0};
     for (const auto& [name, rec] : data.sub_companies_data)
-        if (rec.active() && valuation.in_player_group(name)) quote.candidates.push_back(name);
-    return quote;
+        if (rec.active() && valuation.in_player_group(name)) choice.entries.push_back(name);
+    if (choice.entries.empty()) return refused_with_status("売却できる子会社がいません。");
+    Request<> request;
+    request.choice = std::move(choice);
+    return request;
 }
-
-void report_no_subsidiary_to_sell(Game& game) { game.events().status("売却できる子会社がいません。"); }
 
 ActionResult sell_subsidiary(Game& game, std::string_view name) {
     GameData& data = game.data;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -30,38 +30,27 @@ struct HoldingForSale {
     bool operator==(const HoldingForSale&) const = default;
 };
 
-/// What the sale dialog shows: the holdings (subsidiaries, then rivals), or only the
-/// "nothing to sell" label and no button when there are none.
+/// What the sale dialog shows: the holdings (subsidiaries, then rivals), and the sale label
+/// for the holding picked and the slider value.
 struct SellOtherStockQuote {
     std::vector<HoldingForSale> holdings;
+    std::string sale_label;  // "売却数: {v}株 (予想売却益: ¥{proceeds})"; empty without a holding picked
 };
 
-/// The sale label and the button for a slider value.
-struct SellOtherStockPreview {
-    std::string sale_label;  // "売却数: {v}株 (予想売却益: ¥{proceeds})"
-    bool button_enabled = false;
-};
-
-/// The subsidiary selection: the candidates, the first preselected.
-struct SellSubsidiaryQuote {
-    std::vector<std::string> candidates;  // active group subsidiaries, in map order
-};
-
-/// The holdings of the current company that the sale dialog offers; changes nothing.
-SellOtherStockQuote quote_sell_other_stock(const Game& game);
-
-/// The sale label for selling v shares of a holding at the price kept when the dialog opened.
-SellOtherStockPreview preview_sell_other_stock(const HoldingForSale& holding, std::int64_t v);
+/// The sale dialog for selling n shares of company, asked again on every edit: the holdings as
+/// its choice (only the "nothing to sell" label and no button without one), the slider's range
+/// for the holding picked, its sale label, and the button enabled for a positive count.
+/// Changes nothing.
+Request<SellOtherStockQuote> request_sell_other_stock(const Game& game, std::string_view company = {},
+                                                      std::int64_t n = 0);
 
 /// The dialog was accepted: the current company sells n shares of company to the market at
 /// today's price; a subsidiary the group no longer controls becomes a rival.
 ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t n);
 
-/// The subsidiaries the player can choose to sell; changes nothing.
-SellSubsidiaryQuote quote_sell_subsidiary(const Game& game);
-
-/// The button found no subsidiary to sell: tells the player so.
-void report_no_subsidiary_to_sell(Game& game);
+/// The "子会社売却" button: the selection of the active group subsidiaries (map order, the first
+/// preselected), or refused with a status text when there is none; changes nothing.
+Request<> request_sell_subsidiary(const Game& game);
 
 /// Every directly run company sells its whole holding in the chosen subsidiary to the market.
 ActionResult sell_subsidiary(Game& game, std::string_view name);

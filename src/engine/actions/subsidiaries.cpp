@@ -43,21 +43,18 @@ std::string_view subsidiary_dialog_title(SubsidiaryKind kind) {
     return "子会社（不動産）設立";
 }
 
-SubsidiaryQuote quote_create_subsidiary(const Game& game, SubsidiaryKind kind) {
-    SubsidiaryQuote q;
+Request<SubsidiaryQuote> request_create_subsidiary(const Game& game, SubsidiaryKind kind) {
+    Request<SubsidiaryQuote> request;
     if (kind == SubsidiaryKind::chain_store) {
-        for (const auto& [name, brand] : game.data.restaurant_brands) q.brands.push_back(name);
-        if (q.brands.empty()) {
-            q.can_open = false;
-            return q;
-        }
+        Choice brands{std::string(subsidiary_dialog_title(kind)), std::string(kSubBrandLabel), {}, 0};
+        for (const auto& [name, brand] : game.data.restaurant_brands) brands.entries.push_back(name);
+        if (brands.entries.empty()) return refused_with_status<SubsidiaryQuote>(std::string(kNoBrandForChain));
+        request.choice = std::move(brands);
     }
-    q.slider_max = whole_cash(game.data.cash);
-    q.slider_start = std::min(kDefaultCapital, q.slider_max);
-    return q;
+    const std::int64_t most = whole_cash(game.data.cash);
+    request.slider = SliderRange{0, most, std::min(kDefaultCapital, most)};
+    return request;
 }
-
-void report_no_brand_for_chain(Game& game) { game.events().status(kNoBrandForChain); }
 
 std::optional<std::int64_t> capital_slider_for_text(std::string_view text, std::int64_t slider_max) {
     const NumberParse n = parse_whole_number(text);
@@ -82,10 +79,8 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
                                std::string_view shares_text, std::string_view brand) {
     GameData& data = game.data;
     ActionResult result;
-    if (kind == SubsidiaryKind::chain_store && data.restaurant_brands.empty()) {
-        report_no_brand_for_chain(game);
-        return result;
-    }
+    if (const Request<SubsidiaryQuote> now = request_create_subsidiary(game, kind); now.refused())
+        return refuse(game, *now.refusal);
     if (!room_for_another_company(data)) return company_limit_refusal();
     const NumberParse capital = parse_whole_number(capital_text);
     const NumberParse shares = parse_whole_number(shares_text);
@@ -139,56 +134,55 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
     return result;
 }
 
-std::vector<std::string> joint_venture_partners(const Game& game) {
-    std::vector<std::string> partners;
+Request<JointVentureQuote> request_joint_venture(const Game& game, const JointVentureInput& input) {
+    Request<JointVentureQuote> request;
+    Choice partners{std::string(kJointVentureTitle), std::string(kJointVenturePartnerLabel), {}, 0};
     for (const auto& [name, rec] : game.data.rival_companies)
-        if (rec.active()) partners.push_back(name);
-    return partners;
+        if (rec.active()) partners.entries.push_back(name);
+    request.choice = std::move(partners);
+    request.slider = SliderRange{kJointVentureMinPercent, kJointVentureMaxPercent, kJointVentureStartPercent};
+
+    JointVentureQuote& quote = request.quote;
+    const int percent = input.percent;
+    quote.ratio_label = "出資比率: あなた " + std::to_string(percent) + "% / パートナー " +
+                        std::to_string(100 - percent) + "%";
+    quote.partner_label = "パートナーの出資額: ¥0";
+    request.enabled = false;
+    const NumberParse a = parse_whole_number(input.investment_text);
+    if (a.ok && percent >= kJointVentureMinPercent && percent <= kJointVentureMaxPercent) {
+        const double p = static_cast<double>(percent) / 100;
+        const double invested = static_cast<double>(a.value);
+        const double b = invested / p - invested;
+        quote.investment = a.value;
+        quote.partner_investment = b;
+        quote.partner_label = "パートナーの出資額: " + format_yen(b);
+        const CompanyRecord* rival = game.data.rival_companies.find(input.partner);
+        request.enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
+                          joint_venture_shares(invested + b) <= kMaxCount;
+    }
+    if (!request.enabled) request.disabled_reason = quote.partner_label;
+    if (input.name.empty() || input.partner.empty() || game.data.name_taken(input.name))
+        request.refusal = Refusal{{{BoxKind::warning, "エラー", "会社名が無効か、すでに存在します。"}}, {}};
+    return request;
 }
 
-JointVenturePreview preview_joint_venture(const Game& game, std::string_view partner, int percent,
-                                          std::string_view investment_text) {
-    JointVenturePreview preview;
-    preview.ratio_label = "出資比率: あなた " + std::to_string(percent) + "% / パートナー " +
-                          std::to_string(100 - percent) + "%";
-    preview.partner_label = "パートナーの出資額: ¥0";
-    const NumberParse a = parse_whole_number(investment_text);
-    if (!a.ok || percent < kJointVentureMinPercent || percent > kJointVentureMaxPercent) return preview;
-    const double p = static_cast<double>(percent) / 100;
-    const double invested = static_cast<double>(a.value);
-    const double b = invested / p - invested;
-    preview.investment = a.value;
-    preview.partner_investment = b;
-    preview.partner_label = "パートナーの出資額: " + format_yen(b);
-    const CompanyRecord* rival = game.data.rival_companies.find(partner);
-    preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
-                             joint_venture_shares(invested + b) <= kMaxCount;
-    return preview;
-}
-
-std::optional<MessageBox> joint_venture_name_problem(const Game& game, std::string_view name, std::string_view partner) {
-    if (name.empty() || partner.empty() || game.data.name_taken(name))
-        return MessageBox{BoxKind::warning, "エラー", "会社名が無効か、すでに存在します。"};
-    return std::nullopt;
-}
-
-ActionResult create_joint_venture(Game& game, std::string_view partner, std::string_view name, int percent,
-                                  std::string_view investment_text) {
+ActionResult create_joint_venture(Game& game, const JointVentureInput& input) {
     GameData& data = game.data;
     ActionResult result;
     if (!room_for_another_company(data)) return company_limit_refusal();
-    if (std::optional<MessageBox> problem = joint_venture_name_problem(game, name, partner)) {
-        result.boxes.push_back(*problem);
-        return result;
-    }
-    // Months may have passed since the preview: both parties must still be able to pay.
-    const JointVenturePreview preview = preview_joint_venture(game, partner, percent, investment_text);
-    if (!preview.button_enabled) {
+    // Months may have passed since the dialog asked: the name must still be free and both
+    // parties must still be able to pay.
+    const Request<JointVentureQuote> now = request_joint_venture(game, input);
+    if (now.refused()) return refuse(game, *now.refusal);
+    if (!now.enabled) {
         refused(game, kCashShort);
         return result;
     }
-    const double a = static_cast<double>(preview.investment);
-    const double b = preview.partner_investment;
+    const std::string_view partner = input.partner;
+    const std::string_view name = input.name;
+    const int percent = input.percent;
+    const double a = static_cast<double>(now.quote.investment);
+    const double b = now.quote.partner_investment;
     const double p = static_cast<double>(percent) / 100;
     const double total = a + b;
     data.cash -= a;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -28,21 +28,17 @@ inline constexpr std::string_view kSubFoundButton = "設立";
 /// The window title of a kind's founding dialog.
 std::string_view subsidiary_dialog_title(SubsidiaryKind kind);
 
-/// What a founding dialog starts with when its button is pressed.
+/// The texts a founding dialog's fields start with.
 struct SubsidiaryQuote {
-    bool can_open = true;            // false: a chain-store operator without any brand
-    std::int64_t slider_max = 0;     // whole cash of the current company, capped to 2,147,483,647
-    std::int64_t slider_start = 0;   // the smaller of 100,000 and the maximum
     std::string capital_text = "100000";
     std::string shares_text = "1000";
-    std::vector<std::string> brands;  // chain-store operators only: every brand, in map order
 };
 
-/// The dialog a founding button opens; changes nothing.
-SubsidiaryQuote quote_create_subsidiary(const Game& game, SubsidiaryKind kind);
-
-/// The chain-store button found no brand: tells the player so.
-void report_no_brand_for_chain(Game& game);
+/// A founding button: refused with a status text for a chain-store operator without any brand,
+/// else the dialog with its capital slider (0 to the current company's whole cash, capped to
+/// 2,147,483,647, starting at the smaller of 100,000 and the maximum) and, for a chain-store
+/// operator, the brands as its choice (map order); changes nothing.
+Request<SubsidiaryQuote> request_create_subsidiary(const Game& game, SubsidiaryKind kind);
 
 /// Where typed capital text puts the slider: its value when it is a whole number from 0 to
 /// the maximum, else nothing (the slider stays).
@@ -64,30 +60,33 @@ inline constexpr int kJointVentureMinPercent = 10;
 inline constexpr int kJointVentureMaxPercent = 90;
 inline constexpr int kJointVentureStartPercent = 50;
 
-/// The partners a joint venture can have: active rivals in map order.
-std::vector<std::string> joint_venture_partners(const Game& game);
-
-/// The dialog's live preview for a partner, the player's share in percent and the typed investment.
-struct JointVenturePreview {
+/// The figures the joint-venture dialog shows for its input.
+struct JointVentureQuote {
     std::string ratio_label;    // "出資比率: あなた {p}% / パートナー {q}%"
     std::string partner_label;  // "パートナーの出資額: ¥{b}"
-    bool button_enabled = false;
     std::int64_t investment = 0;  // a: what the current company pays
     double partner_investment = 0;  // b: what the partner pays
 };
 
-/// Recomputed on every edit; changes nothing.
-JointVenturePreview preview_joint_venture(const Game& game, std::string_view partner, int percent,
-                                          std::string_view investment_text);
+/// What the joint-venture dialog holds: the partner picked, the name typed, the player's share
+/// in percent and the investment typed.
+struct JointVentureInput {
+    std::string partner;
+    std::string name;
+    int percent = kJointVentureStartPercent;
+    std::string investment_text = std::string(kJointVentureInvestmentText);
+};
 
-/// The dialog's own check on its button: a warning box that keeps the dialog open when the
-/// name is empty or taken or no partner is chosen; nothing when it may close.
-std::optional<MessageBox> joint_venture_name_problem(const Game& game, std::string_view name, std::string_view partner);
+/// The joint-venture dialog for its input, asked again on every edit: the partners as its choice
+/// (active rivals in map order), the percentage slider, the labels, and the button enabled when
+/// both parties can pay (else `disabled_reason` is the partner label). Pressing the button is
+/// refused with a warning box that keeps the dialog open when the name is empty or taken or no
+/// partner is chosen. Changes nothing.
+Request<JointVentureQuote> request_joint_venture(const Game& game, const JointVentureInput& input);
 
 /// The dialog closed with acceptance: both parties pay their parts, re-checked against the
 /// cash of this moment, and the joint venture is founded.
-ActionResult create_joint_venture(Game& game, std::string_view partner, std::string_view name, int percent,
-                                  std::string_view investment_text);
+ActionResult create_joint_venture(Game& game, const JointVentureInput& input);
 
 /// Starts a founded company's two history series afresh under its category; a gone company's
 /// series under the same name are dropped in every category first.

@@ -22,61 +22,46 @@ std::int64_t unheld_shares(std::int64_t total_stocks, double player_ownership) {
 
 }  // namespace
 
-TakeoverQuote quote_takeover(const Game& game) {
+Request<TakeoverQuote> request_takeover(const Game& game, std::string_view target, std::int64_t n) {
     const GameData& data = game.data;
-    GroupValuation valuation(data);
-    TakeoverQuote quote;
-    for (const OrderedMap<CompanyRecord>* family : {&data.rival_companies, &data.sub_companies_data}) {
-        for (const auto& [name, rec] : *family) {
-            if (!rec.active()) continue;
-            const double owned = valuation.player_ownership(name);
-            if (!(owned < 1.0)) continue;
-            quote.targets.push_back({name, unheld_shares(rec.total_stocks, owned)});
-        }
+    Request<TakeoverQuote> request;
+    TakeoverQuote& quote = request.quote;
+    {
+        GroupValuation valuation(data);
+        for (const OrderedMap<CompanyRecord>* family : {&data.rival_companies, &data.sub_companies_data})
+            for (const auto& [name, rec] : *family)
+                if (rec.active() && valuation.player_ownership(name) < 1.0) quote.targets.push_back(name);
     }
-    quote.enabled = !quote.targets.empty();
-    if (quote.enabled) {
-        for (const TakeoverTarget& t : quote.targets) quote.entries.push_back(t.name);
-        quote.slider_max = quote.targets.front().slider_max;
-    } else {
-        quote.entries.emplace_back(kTakeoverNoTarget);
-    }
-    return quote;
-}
+    Choice choice{std::string(kTakeoverTargetLabel), {}, quote.targets, 0};
+    if (quote.targets.empty()) choice.entries.emplace_back(kTakeoverNoTarget);
+    request.choice = std::move(choice);
 
-std::int64_t takeover_slider_max(const GameData& data, std::string_view target) {
-    const CompanyRecord* rec = find_target(data, target);
-    if (!rec) return 0;
-    return unheld_shares(rec->total_stocks, get_total_player_ownership(data, target));
-}
-
-TakeoverPreview preview_takeover(const Game& game, std::string_view target, std::int64_t n) {
-    const GameData& data = game.data;
     const CompanyRecord* rec = find_target(data, target);
     const std::int64_t total = rec ? rec->total_stocks : 0;
+    request.slider = SliderRange{0, rec ? unheld_shares(total, get_total_player_ownership(data, target)) : 0, 0};
     const double pct = total != 0 ? static_cast<double>(n) / static_cast<double>(total) * 100 : 0.0;
-
-    TakeoverPreview preview;
-    preview.shares_label = "取得株式数: " + format_count(n) + "株 (" + format_fixed2(pct) + "%)";
+    quote.shares_label = "取得株式数: " + format_count(n) + "株 (" + format_fixed2(pct) + "%)";
+    request.enabled = false;
     if (n == 0) {
-        preview.cost_label = "予想コスト: ¥0";
-        preview.breakdown_label = "買付元内訳:";
-        return preview;
-    }
-    preview.purchase = calculate_stock_purchase_details(data, target, n, data.current_player_company_name);
-    if (preview.purchase && !preview.purchase->breakdown.empty()) {
-        const PurchaseBreakdown& breakdown = preview.purchase->breakdown;
-        preview.cost_label = "予想コスト: " + format_yen(preview.purchase->cost) + " (プレミアム込)";
-        preview.breakdown_label = "買付元内訳:";
-        if (breakdown.market > 0) preview.breakdown_label += "\n市場から: " + format_count(breakdown.market) + "株";
-        for (const auto& [seller, q] : breakdown.sellers)
-            preview.breakdown_label += "\n" + seller + "から: " + format_count(q) + "株 (TOB)";
-        preview.button_enabled = data.cash >= preview.purchase->cost;
+        quote.cost_label = "予想コスト: ¥0";
+        quote.breakdown_label = "買付元内訳:";
     } else {
-        preview.cost_label = "予想コスト: 買付不可";
-        preview.breakdown_label = "買付元内訳: 市場と株主から必要数を確保できません。";
+        quote.purchase = calculate_stock_purchase_details(data, target, n, data.current_player_company_name);
+        if (quote.purchase && !quote.purchase->breakdown.empty()) {
+            const PurchaseBreakdown& breakdown = quote.purchase->breakdown;
+            quote.cost_label = "予想コスト: " + format_yen(quote.purchase->cost) + " (プレミアム込)";
+            quote.breakdown_label = "買付元内訳:";
+            if (breakdown.market > 0) quote.breakdown_label += "\n市場から: " + format_count(breakdown.market) + "株";
+            for (const auto& [seller, q] : breakdown.sellers)
+                quote.breakdown_label += "\n" + seller + "から: " + format_count(q) + "株 (TOB)";
+            request.enabled = data.cash >= quote.purchase->cost;
+        } else {
+            quote.cost_label = "予想コスト: 買付不可";
+            quote.breakdown_label = "買付元内訳: 市場と株主から必要数を確保できません。";
+        }
     }
-    return preview;
+    if (!request.enabled) request.disabled_reason = quote.cost_label;
+    return request;
 }
 
 ActionResult execute_takeover(Game& game, std::string_view target, std::int64_t n) {

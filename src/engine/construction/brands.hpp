@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -31,14 +31,16 @@ inline constexpr std::string_view kInvalidBrandName = "無効なブランド名�
 inline constexpr std::string_view kBrandCostOutOfRange =
     "一店舗あたりの建設費は ¥10,000 から ¥1,000,000 の範囲で入力してください。";
 
-/// Whether a name, as typed, can be a new brand: not empty, not a brand yet, and not the name of
-/// a building (a catalogue row, the tower block even before it is researched, or a landmark).
-bool valid_brand_name(const GameData& data, std::string_view name);
+/// The brand dialog with its cost slider; with the name and the cost as typed, what "創設" does
+/// instead of creating: an unreadable cost is refused saying nothing, a name that cannot be a
+/// brand (empty, a brand already, or the name of a building: a catalogue row, the tower block
+/// even before it is researched, or a landmark) or a cost outside the slider's range with its
+/// status text. Changes nothing.
+Request<> request_create_brand(const Game& game, std::string_view name = {}, std::string_view cost_text = kBrandCostStartText);
 
 /// "創設" pressed: creates the brand with the typed cost, gives it its build button after the
-/// buttons added before, and enters build mode for it at once. An unreadable cost creates
-/// nothing and says nothing; a bad name or a cost outside the slider's range is refused with
-/// its status text. Creating a brand costs nothing.
+/// buttons added before, and enters build mode for it at once; refused as the request says.
+/// Creating a brand costs nothing.
 ActionResult create_brand(Game& game, std::string_view name, std::string_view cost_text);
 
 }  // namespace mg

@@ -158,6 +158,17 @@ TileCoords bulk_transfer_matches(const GameData& data, const std::vector<Transfe
     return found;
 }
 
+Request<std::vector<TransferDialogEntry>> request_bulk_transfer(const Game& game,
+                                                                const std::vector<TransferCriterion>& criteria) {
+    Request<std::vector<TransferDialogEntry>> request;
+    request.quote = transfer_dialog_entries(game.data);
+    if (criteria.empty() || bulk_transfer_matches(game.data, criteria).empty()) return request;
+    std::vector<std::string> candidates = transfer_candidates(game.data);
+    if (!candidates.empty())
+        request.choice = Choice{std::string(kTransferChoiceTitle), std::string(kTransferChoiceLabel), std::move(candidates), 0};
+    return request;
+}
+
 ActionResult execute_bulk_transfer(Game& game, const std::vector<TransferCriterion>& criteria,
                                    const std::optional<std::string>& to) {
     cleanup_current_mode(game);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -41,6 +41,12 @@ struct TransferDialogEntry {
 
 /// The bulk-transfer dialog's list for the current company's buildings.
 std::vector<TransferDialogEntry> transfer_dialog_entries(const GameData& data);
+
+/// The "事業譲渡 (一括選択)" dialog (its list as the quote) and, once lines are ticked, whether the
+/// subsidiary is asked next: the choice "譲渡先を選択" is there when a building matches and a
+/// subsidiary can take it (without, the transfer only says so). Changes nothing.
+Request<std::vector<TransferDialogEntry>> request_bulk_transfer(const Game& game,
+                                                                const std::vector<TransferCriterion>& criteria = {});
 
 /// The coordinates of the current company's buildings that any criterion matches, in list order.
 TileCoords bulk_transfer_matches(const GameData& data, const std::vector<TransferCriterion>& criteria);

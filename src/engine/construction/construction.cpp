@@ -80,40 +80,36 @@ void handle_build_mode(Game& game, int x, int y) {
     }
 }
 
-UpgradeQuote quote_upgrade(const Game& game, int x, int y) {
-    UpgradeQuote q;
+Request<UpgradeQuote> request_upgrade(const Game& game, int x, int y) {
+    Request<UpgradeQuote> request;
+    UpgradeQuote& q = request.quote;
     const MapTile* tile = game.map.at(x, y);
-    if (!tile) return q;
+    if (!tile) return request;
     const GameData& data = game.data;
-    if (tile->map_type != TileType::owned || tile->owner != data.player_name) {
-        q.refusal = std::string(kOwnBuildingsOnly);
-        return q;
-    }
-    if (tile->level >= kMaxLevel) {
-        q.refusal = "「" + tile->building_name + "」はこれ以上アップグレードできません（最高レベル " + format_count(kMaxLevel) + "）。";
-        return q;
-    }
+    if (tile->map_type != TileType::owned || tile->owner != data.player_name)
+        return refused_with_status<UpgradeQuote>(std::string(kOwnBuildingsOnly));
+    if (tile->level >= kMaxLevel)
+        return refused_with_status<UpgradeQuote>("「" + tile->building_name + "」はこれ以上アップグレードできません（最高レベル " +
+                                                 format_count(kMaxLevel) + "）。");
     const BuildingRecord* record = first_building_at(data, x, y);
     const double value = record ? data.get_building_value(record->kind()) : 0;
     q.price = value * static_cast<double>(tile->level) * 0.5;
     q.next_level = tile->level + 1;
     q.affordable = data.cash >= q.price;
     if (q.affordable) {
-        q.question = MessageBox{BoxKind::question, "アップグレード確認",
-                                "「" + tile->building_name + "」をレベル" + std::to_string(q.next_level) +
-                                    "にアップグレードしますか？\nコスト: " + format_yen(q.price)};
+        request.question = MessageBox{BoxKind::question, "アップグレード確認",
+                                      "「" + tile->building_name + "」をレベル" + std::to_string(q.next_level) +
+                                          "にアップグレードしますか？\nコスト: " + format_yen(q.price)};
     }
-    return q;
+    return request;
 }
 
 ActionResult handle_upgrade_mode(Game& game, int x, int y, bool answer_yes) {
     MapTile* tile = game.map.at(x, y);
     if (!tile) return {};
-    const UpgradeQuote q = quote_upgrade(game, x, y);
-    if (q.refusal) {
-        game.events().status(*q.refusal);
-        return {};
-    }
+    const Request<UpgradeQuote> request = request_upgrade(game, x, y);
+    if (request.refused()) return refuse(game, *request.refusal);
+    const UpgradeQuote& q = request.quote;
     if (!q.affordable) {
         cleanup_current_mode(game);
         game.events().status(cash_short_text(q.price));

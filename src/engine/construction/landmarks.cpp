@@ -33,25 +33,24 @@ bool footprint_is_free(const MapGrid& map, std::int64_t x, std::int64_t y, std::
 
 }  // namespace
 
-std::vector<LandmarkEntry> landmark_entries(const GameData& data) {
-    std::vector<LandmarkEntry> entries;
+Request<LandmarkView> request_landmark(const Game& game, std::string_view selected) {
+    const GameData& data = game.data;
+    Request<LandmarkView> request;
+    std::vector<LandmarkEntry>& entries = request.quote.entries;
+    Choice names;
     for (const auto& [name, l] : data.landmark_data) {
         if (!listed(data, name)) continue;
         entries.push_back({name, name + " (コスト: " + format_yen(l.cost) + ") - " + std::to_string(l.size.first) + "x" +
                                      std::to_string(l.size.second) + "マス"});
+        names.entries.push_back(name);
     }
     if (entries.empty()) entries.push_back({"", std::string(kNoLandmarkEntry)});
-    return entries;
-}
-
-std::string landmark_description(const GameData& data, std::string_view name) {
-    const LandmarkInfo* l = data.landmark_data.find(name);
-    return l ? "説明: " + l->effect_description : std::string("説明:");
-}
-
-bool can_start_landmark(const GameData& data, std::string_view name) {
-    const LandmarkInfo* l = data.landmark_data.find(name);
-    return listed(data, name) && data.cash >= l->cost;
+    request.choice = std::move(names);
+    const LandmarkInfo* l = data.landmark_data.find(selected);
+    request.quote.description = l ? "説明: " + l->effect_description : std::string("説明:");
+    request.enabled = listed(data, selected) && data.cash >= l->cost;
+    if (!request.enabled) request.disabled_reason = "現金不足";
+    return request;
 }
 
 void start_landmark_placement(Game& game, std::string_view name) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "game.hpp"
 
 namespace mg {
@@ -22,14 +22,15 @@ struct LandmarkEntry {
     std::string text;
 };
 
-/// The landmark dialog's list: researched, unbuilt landmarks in table order, or the placeholder.
-std::vector<LandmarkEntry> landmark_entries(const GameData& data);
+/// What the landmark dialog shows.
+struct LandmarkView {
+    std::vector<LandmarkEntry> entries;  // researched, unbuilt landmarks in table order, or the placeholder
+    std::string description;             // for the landmark selected ("説明:" without one)
+};
 
-/// The description label for the selected landmark ("説明:" without one).
-std::string landmark_description(const GameData& data, std::string_view name);
-
-/// Whether "建設開始" is enabled with the landmark selected: listed and within the current cash.
-bool can_start_landmark(const GameData& data, std::string_view name);
+/// The landmark dialog with a landmark selected: the listed landmarks' names as its choice, and
+/// "建設開始" enabled when the landmark is listed and within the current cash. Changes nothing.
+Request<LandmarkView> request_landmark(const Game& game, std::string_view name = {});
 
 /// Accepts the dialog with the landmark chosen: enters landmark placement mode for it.
 void start_landmark_placement(Game& game, std::string_view name);

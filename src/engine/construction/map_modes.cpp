@@ -175,7 +175,13 @@ void cleanup_current_mode(Game& game) {
     game.events().status(kNoMessage);
 }
 
-ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
+Request<> request_tile_click(const Game& game, int x, int y) {
+    Request<> request;
+    if (game.modes.current_mode == MapMode::upgrade) request.question = request_upgrade(game, x, y).question;
+    return request;
+}
+
+ActionResult on_tile_clicked(Game& game, int x, int y, const Answer<>& answer) {
     MapTile* tile = game.map.at(x, y);
     if (!tile) return {};
     const MapMode mode = game.modes.current_mode;
@@ -200,7 +206,7 @@ ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes) {
     } else if (mode == MapMode::remove) {
         handle_delete_selection(game, *tile);
     } else if (mode == MapMode::upgrade) {
-        result = handle_upgrade_mode(game, x, y, answer_yes);
+        result = handle_upgrade_mode(game, x, y, answer.yes);
     } else {
         game.events().status(get_tooltip(*tile));
     }
@@ -211,27 +217,30 @@ ReturnRequest return_key_request(const Game& game) {
     const MapModeState& m = game.modes;
     ReturnRequest r;
     switch (m.current_mode) {
-        case MapMode::transfer:
+        case MapMode::transfer: {
             if (m.selected_tiles_for_transfer.empty()) break;
-            r.choices = transfer_candidates(game.data);
-            if (r.choices.empty()) break;  // Return says there is none and leaves the mode
-            r.ask = ReturnAsk::subsidiary;
-            r.title = std::string(kTransferChoiceTitle);
-            r.label = std::string(kTransferChoiceLabel);
+            std::vector<std::string> candidates = transfer_candidates(game.data);
+            if (candidates.empty()) break;  // Return says there is none and leaves the mode
+            r.quote.ask = ReturnAsk::subsidiary;
+            r.choice = Choice{std::string(kTransferChoiceTitle), std::string(kTransferChoiceLabel), std::move(candidates), 0};
             break;
+        }
         case MapMode::acquire:
             if (m.selected_tiles_for_acquisition.empty()) break;
-            r.acquisition = quote_acquisition(game);
-            if (r.acquisition.affordable) r.ask = ReturnAsk::destination;  // short of cash: said at once
+            r.quote.acquisition = quote_acquisition(game);
+            if (r.quote.acquisition.affordable) {  // short of cash: said at once
+                r.quote.ask = ReturnAsk::destination;
+                r.choice = Choice{std::string(kBulkAcquireTitle), {}, r.quote.acquisition.destinations, 0};
+            }
             break;
         case MapMode::rename:
             if (m.selected_tiles_for_rename.empty()) break;
-            r.ask = ReturnAsk::name;
-            r.rename = rename_prompt(game);
+            r.quote.ask = ReturnAsk::name;
+            r.quote.rename = rename_prompt(game);
             break;
         case MapMode::remove:
             if (m.selected_tiles_for_transfer.empty()) break;
-            r.ask = ReturnAsk::confirm;
+            r.quote.ask = ReturnAsk::confirm;
             r.question = delete_question(game);
             break;
         default:
@@ -252,8 +261,8 @@ ActionResult carry_out_selection(Game& game, const ReturnAnswer& answer) {
         case MapMode::acquire: {
             if (m.selected_tiles_for_acquisition.empty()) return {};
             // The price stays the one the dialog showed, though months may have passed under it.
-            const bool dialog_shown = answer.asked.ask == ReturnAsk::destination;
-            return execute_bulk_acquisition(game, dialog_shown ? answer.asked.acquisition : quote_acquisition(game),
+            const bool dialog_shown = answer.asked.quote.ask == ReturnAsk::destination;
+            return execute_bulk_acquisition(game, dialog_shown ? answer.asked.quote.acquisition : quote_acquisition(game),
                                             dialog_shown ? answer.picked : std::nullopt);
         }
         case MapMode::rename:

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_result.hpp"
+#include "action_request.hpp"
 #include "construction/bulk_tools.hpp"
 #include "state/map_mode_state.hpp"
 
@@ -34,8 +34,12 @@ void set_mode(Game& game, MapMode mode, std::optional<BuildSelection> building_i
 /// Leaves the current mode, discarding its selection; writes "メッセージ: なし".
 void cleanup_current_mode(Game& game);
 
-/// A click on the map tile (x, y) in the current mode. Question boxes are answered by `answer_yes`.
-ActionResult on_tile_clicked(Game& game, int x, int y, bool answer_yes = true);
+/// What a click on the map tile (x, y) asks first in the current mode: in upgrade mode the
+/// upgrade's question; changes nothing.
+Request<> request_tile_click(const Game& game, int x, int y);
+
+/// A click on the map tile (x, y) in the current mode, with the answer to what request_tile_click asked.
+ActionResult on_tile_clicked(Game& game, int x, int y, const Answer<>& answer = {});
 
 /// What Return asks in the current mode before it carries the selection out.
 enum class ReturnAsk {
@@ -46,27 +50,23 @@ enum class ReturnAsk {
     confirm,      // delete: the question box `question`
 };
 
-/// Return's request as the front end shows it; quoted without changing anything.
-struct ReturnRequest {
+/// Which box or dialog Return's request is shown in, and its figures. The subsidiary box shows
+/// the request's choice ("譲渡先を選択", the active direct subsidiaries, the first preselected);
+/// the destination dialog its choice and `acquisition`; the name box `rename`; the confirmation
+/// the request's question.
+struct ReturnQuote {
     ReturnAsk ask = ReturnAsk::nothing;
-    std::string title;                 // subsidiary: "譲渡先を選択"
-    std::string label;                 // subsidiary: "譲渡先の子会社を選択:"
-    std::vector<std::string> choices;  // subsidiary: the active direct subsidiaries
-    AcquisitionQuote acquisition;      // destination: priced now, and the price paid after the dialog
-    RenamePrompt rename;               // name
-    MessageBox question;               // confirm
+    AcquisitionQuote acquisition;  // destination: priced now, and the price paid after the dialog
+    RenamePrompt rename;           // name
 };
+using ReturnRequest = Request<ReturnQuote>;
 
 /// What Return would ask now in the current mode; changes nothing.
 ReturnRequest return_key_request(const Game& game);
 
 /// The front end's answer to Return's request: the subsidiary or destination picked, or the
 /// name typed (nothing: the box or dialog was closed); for the question, yes or no.
-struct ReturnAnswer {
-    ReturnRequest asked;
-    std::optional<std::string> picked;
-    bool yes = false;
-};
+using ReturnAnswer = Answer<ReturnQuote>;
 
 /// Keys of the gameplay screen that the engine handles.
 enum class GameKey { escape, enter, zoom_in, zoom_out };

@@ -98,22 +98,29 @@ bool blank_name(std::string_view name) {
 
 }  // namespace
 
-SalesOfficeQuote quote_sales_office(const Game& game) {
-    SalesOfficeQuote quote;
+Request<SalesOfficeQuote> request_create_sales_office(const Game& game, std::optional<std::string_view> name) {
+    Request<SalesOfficeQuote> request;
     const CompanyRecord* rec = current_company(game.data);
+    if (name) {
+        if (blank_name(*name))
+            request.refusal = Refusal{{{BoxKind::warning, "エラー", "名前が無効か、すでに存在します。"}}, {}};
+        else if (rec && rec->sales_offices.contains(*name))
+            request.refusal = Refusal{{{BoxKind::warning, "エラー", "同名の営業所が既に存在します。"}}, {}};
+        return request;
+    }
+    SalesOfficeQuote& quote = request.quote;
     const double cash = rec ? rec->cash : game.data.cash;
     // held inside the count's range first: a save may carry far more yen than a count can hold
     constexpr double kCountEdge = 9.2e18;
     quote.funds = static_cast<std::int64_t>(std::clamp(cash, -kCountEdge, kCountEdge));
     if (cash < static_cast<double>(kSalesOfficeMinimumFunds)) {
-        quote.boxes.push_back({BoxKind::warning, "資金不足",
-                               "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"});
-        return quote;
+        request.refusal = Refusal{{{BoxKind::warning, "資金不足",
+                                    "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"}}, {}};
+        return request;
     }
-    quote.can_open = true;
-    quote.slider_max = std::min(quote.funds, kSalesOfficeMaximumFunds);
-    quote.slider_start = std::min(kSliderStart, quote.slider_max);
-    return quote;
+    const std::int64_t most = std::min(quote.funds, kSalesOfficeMaximumFunds);
+    request.slider = SliderRange{kSalesOfficeMinimumFunds, most, std::min(kSliderStart, most)};
+    return request;
 }
 
 std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t slider_max, std::int64_t slider_value) {
@@ -127,24 +134,12 @@ std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t s
     return value;
 }
 
-std::optional<MessageBox> sales_office_name_problem(const Game& game, std::string_view name) {
-    if (blank_name(name))
-        return MessageBox{BoxKind::warning, "エラー", "名前が無効か、すでに存在します。"};
-    const CompanyRecord* rec = current_company(game.data);
-    if (rec && rec->sales_offices.contains(name))
-        return MessageBox{BoxKind::warning, "エラー", "同名の営業所が既に存在します。"};
-    return std::nullopt;
-}
-
 ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash) {
     GameData& data = game.data;
     CompanyRecord* rec = current_company(data);
     if (!rec) return {};
-    if (auto problem = sales_office_name_problem(game, name)) {
-        ActionResult refused;
-        refused.boxes.push_back(std::move(*problem));
-        return refused;
-    }
+    if (const Request<SalesOfficeQuote> now = request_create_sales_office(game, name); now.refused())
+        return refuse(game, *now.refusal);
     if (rec->cash < cash) return ActionResult::box(BoxKind::warning, "資金不足", "本社の資金が不足しています。");
 
     rec->cash -= cash;
@@ -165,34 +160,32 @@ ActionResult create_sales_office(Game& game, std::string_view name, std::string_
     return ActionResult::done();
 }
 
-std::vector<std::string> integrable_sales_offices(const Game& game) {
-    std::vector<std::string> names;
-    if (const CompanyRecord* rec = current_company(game.data))
-        for (const auto& office : rec->sales_offices) names.push_back(office.first);
-    return names;
-}
-
-MessageBox no_integrable_office_box() { return {BoxKind::information, "情報", "統合可能な営業所がありません。"}; }
-
-MessageBox integrate_sales_office_question(const Game& game, std::string_view name) {
-    double cash = 0;
-    if (const CompanyRecord* rec = current_company(game.data))
-        if (const SalesOfficeRecord* office = rec->sales_offices.find(name)) cash = office->cash;
-    return {BoxKind::question, "確認",
-            "営業所「" + std::string(name) + "」を本社に統合しますか？\n\n・現金 " + format_yen(cash) +
-                " は本社が回収します。\n・所有建物はすべて本社の直轄になります。\n・営業所は廃止されます。"};
-}
-
-ActionResult integrate_sales_office(Game& game, std::string_view name, bool answer_yes) {
-    GameData& data = game.data;
-    CompanyRecord* rec = current_company(data);
-    if (!rec || rec->sales_offices.empty()) {
-        ActionResult result;
-        result.boxes.push_back(no_integrable_office_box());
-        return result;
+Request<> request_integrate_sales_office(const Game& game, std::optional<std::string_view> office) {
+    const CompanyRecord* rec = current_company(game.data);
+    if (!rec || rec->sales_offices.empty())
+        return refused_with({{BoxKind::information, "情報", "統合可能な営業所がありません。"}});
+    Request<> request;
+    Choice offices{"営業所統合", "統合（閉鎖）する営業所を選択:", {}, 0};
+    for (const auto& entry : rec->sales_offices) offices.entries.push_back(entry.first);
+    request.choice = std::move(offices);
+    if (office) {
+        double cash = 0;
+        if (const SalesOfficeRecord* found = rec->sales_offices.find(*office)) cash = found->cash;
+        request.question = MessageBox{BoxKind::question, "確認",
+                                      "営業所「" + std::string(*office) + "」を本社に統合しますか？\n\n・現金 " +
+                                          format_yen(cash) +
+                                          " は本社が回収します。\n・所有建物はすべて本社の直轄になります。\n・営業所は廃止されます。"};
     }
+    return request;
+}
+
+ActionResult integrate_sales_office(Game& game, const Answer<>& answer) {
+    GameData& data = game.data;
+    if (const Request<> now = request_integrate_sales_office(game); now.refused()) return refuse(game, *now.refusal);
+    CompanyRecord* rec = current_company(data);
+    const std::string_view name = answer.picked ? std::string_view(*answer.picked) : std::string_view();
     const SalesOfficeRecord* office = rec->sales_offices.find(name);
-    if (!office || !answer_yes) return {};
+    if (!office || !answer.yes) return {};
 
     const double office_cash = office->cash;
     rec->cash = saturated_yen(rec->cash + office_cash);

@@ -192,7 +192,7 @@ std::optional<MonthOutcome> test_bankruptcy(Game& game) {
         const CompanyRecord* rec = data.player_companies.find(name);
         if (rec && rec->is_main) {
             // The forced sales may have sold the current company: the game ends on the main one.
-            if (!data.player_companies.contains(data.current_player_company_name)) switch_company(game, name);
+            if (!data.player_companies.contains(data.current_player_company_name)) make_company_current(game, name);
             MonthOutcome out;
             out.kind = MonthOutcome::Kind::defeat;
             out.box = MessageBox{BoxKind::warning, "経営破綻", "「" + name + "」の経営が破綻したため、ゲームオーバーです。"};
@@ -210,7 +210,7 @@ std::optional<MonthOutcome> test_bankruptcy(Game& game) {
         }
     if (first_active) {
         const CompanyRecord* main = data.main_company();
-        switch_company(game, main ? main->name : first_active->name);
+        make_company_current(game, main ? main->name : first_active->name);
         return std::nullopt;
     }
     MonthOutcome out;

@@ -182,6 +182,12 @@ bool GroupValuation::in_player_group(std::string_view name) {
 
 double get_company_assets(const GameData& data, std::string_view name) { return GroupValuation(data).assets(name); }
 
+double main_company_assets(const GameData& data) {
+    for (const auto& [name, rec] : data.player_companies)
+        if (rec.is_main) return get_company_assets(data, name);
+    return 0;
+}
+
 double get_total_player_ownership(const GameData& data, std::string_view name) {
     return GroupValuation(data).player_ownership(name);
 }

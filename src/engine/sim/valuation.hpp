@@ -22,6 +22,9 @@ inline constexpr double kGroupThreshold = 0.49999;
 /// Total assets of a company: cash, sales-office cash, buildings and holdings (consolidated).
 double get_company_assets(const GameData& data, std::string_view name);
 
+/// The main company's consolidated total assets (0 without a main company): the figure victory is measured by.
+double main_company_assets(const GameData& data);
+
 /// The player group's look-through holding in a company (1.0 for a directly run company).
 double get_total_player_ownership(const GameData& data, std::string_view name);
 

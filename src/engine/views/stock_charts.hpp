@@ -29,6 +29,24 @@ const std::vector<double>* get_history(const GameData& data, HistoryKind kind, s
 /// The company's founding year as the charts place it (the game year for a name that is no company).
 std::int64_t get_company_start_year(const GameData& data, std::string_view name);
 
+/// One market button of a chart tab: its label and the key the chart reads.
+struct ChartMarket {
+    std::string_view label;
+    std::string_view key;
+};
+
+/// The market buttons of a chart tab, left to right; a tab opens on the first.
+inline constexpr std::array<ChartMarket, 3> kPriceMarkets{{{"地方市場", "local"}, {"太陽市場", "sun"}, {"世界市場", "world"}}};
+inline constexpr std::array<ChartMarket, 3> kCapMarkets{{{"小規模", "small"}, {"中規模", "mid"}, {"大企業", "large"}}};
+
+/// The market buttons of a kind's tab, left to right.
+inline const std::array<ChartMarket, 3>& chart_markets(HistoryKind kind) {
+    return kind == HistoryKind::stock_price ? kPriceMarkets : kCapMarkets;
+}
+
+/// The market a kind's tab opens on.
+inline std::string_view default_chart_market(HistoryKind kind) { return chart_markets(kind).front().key; }
+
 /// True for a market key of the kind: local, sun, world for prices; small, mid, large for totals.
 bool is_market_key(HistoryKind kind, std::string_view key);
 

@@ -328,8 +328,7 @@ QString GameApp::end_roll_html(bool is_win) const {
 
     QString content;
     if (is_win) {
-        const CompanyRecord* main = game_->data.main_company();
-        const double assets = main ? get_company_assets(game_->data, main->name) : 0;
+        const double assets = main_company_assets(game_->data);
         content = QStringLiteral(
                       "<h2>伝説の経営者誕生</h2>"
                       "<p>あなたは激しい企業戦争を勝ち抜き、<br>巨万の富と名声を手にしました。</p>"

@@ -16,13 +16,6 @@ namespace mg::ui {
 
 namespace {
 
-struct MarketButton {
-    const char* text;
-    const char* key;
-};
-constexpr std::array<MarketButton, 3> kPriceMarkets{{{"地方市場", "local"}, {"太陽市場", "sun"}, {"世界市場", "world"}}};
-constexpr std::array<MarketButton, 3> kCapMarkets{{{"小規模", "small"}, {"中規模", "mid"}, {"大企業", "large"}}};
-
 LineChartWidget* new_line_view(QWidget* parent) { return new LineChartWidget(parent); }
 
 }  // namespace
@@ -57,10 +50,10 @@ QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
     layout->addLayout(periods);
     if (!comparison) {
         auto* markets = new QHBoxLayout;
-        for (const MarketButton& m : kind == HistoryKind::stock_price ? kPriceMarkets : kCapMarkets) {
-            auto* button = new QPushButton(QString::fromUtf8(m.text), page);
+        for (const ChartMarket& m : chart_markets(kind)) {
+            auto* button = new QPushButton(qs(m.label), page);
             markets->addWidget(button);
-            const std::string key = m.key;
+            const std::string key(m.key);
             connect(button, &QPushButton::clicked, this, [this, kind, key] {
                 update_chart(kind, key, kind == HistoryKind::stock_price ? price_period_ : cap_period_);
             });
@@ -84,8 +77,8 @@ QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
 void StockChartScreen::on_tab_changed(int index) {
     auto* stack = qobject_cast<QStackedWidget*>(parentWidget());
     if (!stack || stack->currentWidget() != this) return;
-    if (index == 0) update_chart(HistoryKind::stock_price, "local", ChartPeriod::long_term);
-    else if (index == 1) update_chart(HistoryKind::market_cap, "small", ChartPeriod::long_term);
+    if (index == 0) update_chart(HistoryKind::stock_price, std::string(default_chart_market(HistoryKind::stock_price)), ChartPeriod::long_term);
+    else if (index == 1) update_chart(HistoryKind::market_cap, std::string(default_chart_market(HistoryKind::market_cap)), ChartPeriod::long_term);
     else if (index == 2) update_all_companies_charts(ChartPeriod::long_term);
 }
 

@@ -41,9 +41,9 @@ private:
     QWidget* build_tab(HistoryKind kind, bool comparison);
 
     const Game& game_;
-    std::string price_key_ = "local";
+    std::string price_key_{default_chart_market(HistoryKind::stock_price)};
     ChartPeriod price_period_ = ChartPeriod::long_term;
-    std::string cap_key_ = "small";
+    std::string cap_key_{default_chart_market(HistoryKind::market_cap)};
     ChartPeriod cap_period_ = ChartPeriod::long_term;
 };
 
