@@ -101,27 +101,12 @@ std::filesystem::path to_path(const QString& dir) { return std::filesystem::path
 
 }  // namespace
 
-BoxPresenter message_box_presenter(QWidget* parent) {
-    return [parent](const MessageBox& box) {
-        const QString title = qs(box.title);
-        const QString text = qs(box.text);
-        switch (box.kind) {
-            case BoxKind::question:
-                return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-                       QMessageBox::Yes;
-            case BoxKind::warning:
-                QMessageBox::warning(parent, title, text);
-                return true;
-            case BoxKind::information:
-                QMessageBox::information(parent, title, text);
-                return true;
-        }
-        return true;
-    };
-}
-
 GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
-    : QWidget(parent), game_(game), boxes_(std::move(boxes)) {
+    : QWidget(parent),
+      game_(game),
+      boxes_(std::move(boxes)),
+      actions_(game_, boxes_,
+               {this, [this] { return ended_; }, [this] { refresh_after_action(); }, [this] { update_ui(); }}) {
     setFocusPolicy(Qt::StrongFocus);
 
     auto* layout = new QHBoxLayout(this);
@@ -156,7 +141,7 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
     connect(events_.get(), &QtGameEvents::companies_updated, this, &GamePlayScreen::companies_changed);
     game_.set_events(events_.get());
 
-    connect(map_view_, &MapView::tile_clicked, this, &GamePlayScreen::on_tile_clicked);
+    connect(map_view_, &MapView::tile_clicked, this, [this](int x, int y) { actions_.on_tile_clicked(x, y); });
 
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &GamePlayScreen::pass_month);
@@ -187,11 +172,11 @@ QWidget* GamePlayScreen::build_info_panel() {
     layout->addLayout(switch_row);
 
     connect(add_button(layout, QStringLiteral("会社名変更"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::rename_player_company);
+            [this] { actions_.rename_player_company(); });
     connect(add_button(layout, QStringLiteral("新会社設立（直営）"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::create_new_player_company);
+            [this] { actions_.create_new_player_company(); });
     connect(add_button(layout, QStringLiteral("会社統合（親会社へ）"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::merge_into_main_company);
+            [this] { actions_.merge_into_main_company(); });
 
     progress_label_ = new QLabel(QStringLiteral("目標達成度: 0%"));
     progress_label_->setObjectName(QStringLiteral("progress_label"));
@@ -227,20 +212,21 @@ QWidget* GamePlayScreen::build_info_panel() {
     report_button_->setEnabled(false);
     connect(report_button_, &QPushButton::clicked, this, &GamePlayScreen::show_year_end_report);
 
-    const std::pair<const char*, void (GamePlayScreen::*)()> finance_buttons[] = {
-        {"株式発行", &GamePlayScreen::show_issue_stock_dialog},
-        {"株式売却", &GamePlayScreen::show_sell_stock_dialog},
-        {"株式切り下げ", &GamePlayScreen::show_stock_buyback_dialog},
-        {"銀行から融資を受ける", &GamePlayScreen::show_loan_dialog},
-        {"ローン返済", &GamePlayScreen::show_repay_loan_dialog},
-        {"株式買収 (M&A)", &GamePlayScreen::show_hostile_takeover_dialog},
-        {"他社株式売却", &GamePlayScreen::show_sell_other_stock_dialog}};
+    const std::pair<const char*, void (ActionRunner::*)()> finance_buttons[] = {
+        {"株式発行", &ActionRunner::show_issue_stock_dialog},
+        {"株式売却", &ActionRunner::show_sell_stock_dialog},
+        {"株式切り下げ", &ActionRunner::show_stock_buyback_dialog},
+        {"銀行から融資を受ける", &ActionRunner::show_loan_dialog},
+        {"ローン返済", &ActionRunner::show_repay_loan_dialog},
+        {"株式買収 (M&A)", &ActionRunner::show_hostile_takeover_dialog},
+        {"他社株式売却", &ActionRunner::show_sell_other_stock_dialog}};
     for (const auto& [label, action] : finance_buttons)
-        connect(add_button(layout, QString::fromUtf8(label), false), &QPushButton::clicked, this, action);
+        connect(add_button(layout, QString::fromUtf8(label), false), &QPushButton::clicked, this,
+                [this, action] { (actions_.*action)(); });
     connect(add_button(layout, QStringLiteral("概要"), false), &QPushButton::clicked, this,
             &GamePlayScreen::overview_requested);
     connect(add_button(layout, QStringLiteral("子会社売却"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::sell_subsidiary);
+            [this] { actions_.sell_subsidiary(); });
     connect(add_button(layout, QStringLiteral("株価グラフ表示"), false), &QPushButton::clicked, this,
             &GamePlayScreen::chart_requested);
     connect(add_button(layout, QStringLiteral("タイトルへ戻る"), false), &QPushButton::clicked, this,
@@ -266,23 +252,23 @@ QWidget* GamePlayScreen::build_control_panel() {
     sync_build_buttons();
 
     connect(add_button(layout, QStringLiteral("営業所設立"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_sales_office);
+            [this] { actions_.create_sales_office(); });
     connect(add_button(layout, QStringLiteral("営業所統合 (資産回収)"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::integrate_sales_office);
+            [this] { actions_.integrate_sales_office(); });
     connect(add_button(layout, QStringLiteral("子会社（不動産）設立"), true), &QPushButton::clicked, this,
-            [this] { create_subsidiary(SubsidiaryKind::real_estate); });
+            [this] { actions_.create_subsidiary(SubsidiaryKind::real_estate); });
     connect(add_button(layout, QStringLiteral("飲食ブランド創設"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_restaurant_brand);
+            [this] { actions_.create_restaurant_brand(); });
     connect(add_button(layout, QStringLiteral("事業譲渡 (一括選択)"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::start_bulk_transfer);
+            [this] { actions_.start_bulk_transfer(); });
     add_mode_button(layout, MapMode::transfer, &individual_transfer_btn_);
     individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
     connect(add_button(layout, QStringLiteral("合弁事業の設立"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_joint_venture);
+            [this] { actions_.create_joint_venture(); });
     add_mode_button(layout, MapMode::acquire, &acquire_building_btn_);
     acquire_building_btn_->setObjectName(QStringLiteral("acquire_building_btn"));
     connect(add_button(layout, QStringLiteral("子会社統合"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::merge_sub_companies);
+            [this] { actions_.merge_sub_companies(); });
     add_mode_button(layout, MapMode::expand, nullptr);
     add_mode_button(layout, MapMode::rename, &rename_btn_);
     rename_btn_->setObjectName(QStringLiteral("rename_btn"));
@@ -294,14 +280,14 @@ QWidget* GamePlayScreen::build_control_panel() {
     for (const auto& [label, kind] : founders) {
         const SubsidiaryKind k = kind;
         connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
-                [this, k] { create_subsidiary(k); });
+                [this, k] { actions_.create_subsidiary(k); });
     }
     connect(add_button(layout, QStringLiteral("研究開発"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_research_dialog);
+            [this] { actions_.show_research_dialog(); });
     connect(add_button(layout, QStringLiteral("巨大プロジェクト建設"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_landmark_dialog);
+            [this] { actions_.show_landmark_dialog(); });
     connect(add_button(layout, QStringLiteral("資金移動"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_fund_transfer_dialog);
+            [this] { actions_.show_fund_transfer_dialog(); });
     add_mode_button(layout, MapMode::upgrade, nullptr);
     layout->addStretch();
     return panel;
@@ -368,7 +354,7 @@ void GamePlayScreen::sync_build_buttons() {
         control_layout_->insertWidget(control_layout_->indexOf(management_label_), button);
         connect(button, &QPushButton::clicked, this, [this, building = entry.name] {
             press_build_button(game_, building);
-            finish_action({});
+            actions_.finish_action({});
         });
     }
 }
@@ -439,7 +425,7 @@ void GamePlayScreen::switch_company_by_index(int index) {
     const QString name = company_switcher_->itemText(index);
     if (name.isEmpty()) return;
     const ActionResult result = pick_company(game_, name.toStdString());
-    finish_action(result);
+    actions_.finish_action(result);
     if (!result.boxes.empty()) update_company_switch_combo();
 }
 
@@ -536,75 +522,32 @@ void GamePlayScreen::close_open_dialogs() {
             dialog->reject();
 }
 
-bool GamePlayScreen::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted && !ended_; }
-
-bool GamePlayScreen::ask(const MessageBox& box) { return boxes_(box) && !ended_; }
-
 // --- map modes and clicks ---
 
 void GamePlayScreen::enter_mode(MapMode mode, std::optional<BuildSelection> selection) {
     set_mode(game_, mode, std::move(selection));
-    finish_action({});
-}
-
-void GamePlayScreen::on_tile_clicked(int x, int y) {
-    bool answer_yes = true;
-    if (game_.modes.current_mode == MapMode::upgrade) {
-        const UpgradeQuote quote = quote_upgrade(game_, x, y);
-        if (quote.question) answer_yes = ask(*quote.question);
-        if (ended_) return;
-    }
-    finish_action(mg::on_tile_clicked(game_, x, y, answer_yes));
+    actions_.finish_action({});
 }
 
 void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
-            finish_action(on_key(game_, GameKey::escape));
+            actions_.finish_action(on_key(game_, GameKey::escape));
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            carry_out_selection();
+            actions_.carry_out_selection();
             break;
         default:
             QWidget::keyPressEvent(event);
     }
 }
 
-void GamePlayScreen::carry_out_selection() {
-    ReturnAnswer answer;
-    answer.asked = return_key_request(game_);
-    const ReturnRequest& request = answer.asked;
-    switch (request.ask) {
-        case ReturnAsk::nothing:
-            break;
-        case ReturnAsk::subsidiary: {
-            QStringList items;
-            for (const std::string& name : request.choices) items << qs(name);
-            bool ok = false;
-            const QString picked =
-                QInputDialog::getItem(this, qs(request.title), qs(request.label), items, 0, false, &ok);
-            if (ok && !picked.isEmpty()) answer.picked = picked.toStdString();
-            break;
-        }
-        case ReturnAsk::destination: {
-            BulkAcquireDialog dialog(request.acquisition, this);
-            if (dialog.exec() == QDialog::Accepted) answer.picked = dialog.selected_destination();
-            break;
-        }
-        case ReturnAsk::name: {
-            bool ok = false;
-            const QString name = QInputDialog::getText(this, qs(request.rename.title), qs(request.rename.label),
-                                                       QLineEdit::Normal, qs(request.rename.prefill), &ok);
-            if (ok) answer.picked = name.toStdString();
-            break;
-        }
-        case ReturnAsk::confirm:
-            answer.yes = boxes_(request.question);
-            break;
-    }
-    if (ended_) return;
-    finish_action(on_key(game_, GameKey::enter, answer));
+void GamePlayScreen::refresh_after_action() {
+    events_->apply_pending();
+    refresh_mode_buttons();
+    map_view_->update_footprint();
+    sync_build_buttons();
 }
 
 void GamePlayScreen::refresh_mode_buttons() {
@@ -616,261 +559,12 @@ void GamePlayScreen::refresh_mode_buttons() {
         if (button) button->setText(qs(mode_button_label(game_.modes, which)));
 }
 
-void GamePlayScreen::finish_action(const ActionResult& result) {
-    events_->apply_pending();
-    refresh_mode_buttons();
-    map_view_->update_footprint();
-    sync_build_buttons();
-    show_boxes(result.boxes);
-}
-
-void GamePlayScreen::show_boxes(const std::vector<MessageBox>& boxes) {
-    for (const MessageBox& box : boxes) {
-        if (ended_) return;
-        boxes_(box);
-    }
-}
-
-// --- sales offices ---
-
-void GamePlayScreen::create_sales_office() {
-    const SalesOfficeQuote quote = quote_sales_office(game_);
-    if (!quote.can_open) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    CreateSalesOfficeDialog dialog(quote, this, [this](const SalesOfficeInput& input) {
-        const std::optional<MessageBox> problem = sales_office_name_problem(game_, input.name);
-        if (problem) boxes_(*problem);
-        return !problem;
-    });
-    if (!run_dialog(dialog)) return;
-    const SalesOfficeInput input = dialog.get_data();
-    finish_action(mg::create_sales_office(game_, input.name, input.type, static_cast<double>(input.cash)));
-}
-
-void GamePlayScreen::integrate_sales_office() {
-    const std::vector<std::string> offices = integrable_sales_offices(game_);
-    if (offices.empty()) {
-        boxes_(no_integrable_office_box());
-        return;
-    }
-    QStringList items;
-    for (const std::string& office : offices) items << qs(office);
-    bool ok = false;
-    const QString picked = QInputDialog::getItem(this, QStringLiteral("営業所統合"),
-                                                 QStringLiteral("統合（閉鎖）する営業所を選択:"), items, 0, false, &ok);
-    if (!ok || ended_) return;
-    const std::string name = picked.toStdString();
-    const bool yes = ask(integrate_sales_office_question(game_, name));
-    if (ended_) return;
-    finish_action(mg::integrate_sales_office(game_, name, yes));
-}
-
-// --- finance and share trading ---
-
-void GamePlayScreen::show_issue_stock_dialog() {
-    IssueStockDialog dialog(quote_issue_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(issue_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_sell_stock_dialog() {
-    SellStockDialog dialog(quote_sell_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(sell_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_stock_buyback_dialog() {
-    StockBuybackDialog dialog(quote_stock_buyback(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(buy_back_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_loan_dialog() {
-    const LoanQuote quote = quote_loan(game_);
-    if (!quote.can_open) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    LoanDialog dialog(quote, this);
-    if (!run_dialog(dialog)) return;
-    finish_action(take_loan(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_repay_loan_dialog() {
-    const RepayLoanQuote quote = quote_repay_loan(game_);
-    if (!quote.question) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    const bool yes = ask(*quote.question);
-    if (ended_) return;
-    finish_action(repay_loan(game_, quote, yes));
-}
-
-void GamePlayScreen::show_hostile_takeover_dialog() {
-    HostileTakeoverDialog dialog(game_, this);
-    if (!run_dialog(dialog)) return;
-    finish_action(execute_takeover(game_, dialog.selected_company(), dialog.num_to_buy()));
-}
-
-void GamePlayScreen::show_sell_other_stock_dialog() {
-    SellOtherStockDialog dialog(quote_sell_other_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(sell_other_stock(game_, dialog.selected_company(), dialog.sell_count()));
-}
-
-void GamePlayScreen::sell_subsidiary() {
-    const SellSubsidiaryQuote quote = quote_sell_subsidiary(game_);
-    if (quote.candidates.empty()) {
-        report_no_subsidiary_to_sell(game_);
-        finish_action({});
-        return;
-    }
-    QStringList items;
-    for (const std::string& name : quote.candidates) items << qs(name);
-    bool ok = false;
-    const QString picked =
-        QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
-    if (!ok || ended_ || picked.isEmpty()) return;
-    finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
-}
-
-// --- research, landmarks and the map tools ---
-
-void GamePlayScreen::show_research_dialog() {
-    ResearchDialog dialog(game_, [this](const std::string& key) { finish_action(research(game_, key)); }, this);
-    dialog.exec();
-    if (ended_) return;
-    update_ui();
-}
-
-void GamePlayScreen::show_landmark_dialog() {
-    LandmarkDialog dialog(game_, this);
-    if (!run_dialog(dialog) || dialog.selected_landmark().empty()) return;
-    start_landmark_placement(game_, dialog.selected_landmark());
-    finish_action({});
-}
-
-std::optional<std::string> GamePlayScreen::ask_transfer_target() {
-    QStringList items;
-    for (const std::string& name : transfer_candidates(game_.data)) items << qs(name);
-    bool ok = false;
-    const QString picked =
-        QInputDialog::getItem(this, qs(kTransferChoiceTitle), qs(kTransferChoiceLabel), items, 0, false, &ok);
-    if (!ok || ended_ || picked.isEmpty()) return std::nullopt;
-    return picked.toStdString();
-}
-
-void GamePlayScreen::create_restaurant_brand() {
-    CreateBrandDialog dialog(this);
-    if (!run_dialog(dialog)) return;
-    finish_action(create_brand(game_, dialog.name(), dialog.cost_text()));
-}
-
-void GamePlayScreen::start_bulk_transfer() {
-    cleanup_current_mode(game_);
-    finish_action({});
-    TransferSelectionDialog dialog(game_, this);
-    if (!run_dialog(dialog) || dialog.selected_criteria().empty()) return;
-    const std::vector<TransferCriterion>& criteria = dialog.selected_criteria();
-    // Without a match or a subsidiary the engine only says so; the choice is asked otherwise.
-    std::optional<std::string> to;
-    if (!bulk_transfer_matches(game_.data, criteria).empty() && !transfer_candidates(game_.data).empty()) {
-        to = ask_transfer_target();
-        if (!to) return;
-    }
-    finish_action(execute_bulk_transfer(game_, criteria, to));
-}
-
-// --- building the group ---
-
-void GamePlayScreen::create_subsidiary(SubsidiaryKind kind) {
-    const SubsidiaryQuote quote = quote_create_subsidiary(game_, kind);
-    if (!quote.can_open) {
-        report_no_brand_for_chain(game_);
-        finish_action({});
-        return;
-    }
-    std::unique_ptr<CreateSubCompanyDialog> dialog;
-    CreateChainCompanyDialog* chain = nullptr;
-    switch (kind) {
-        case SubsidiaryKind::securities: dialog = std::make_unique<SecuritiesCompanyDialog>(quote, this); break;
-        case SubsidiaryKind::investment: dialog = std::make_unique<InvestmentSubCompanyDialog>(quote, this); break;
-        case SubsidiaryKind::chain_store: {
-            auto d = std::make_unique<CreateChainCompanyDialog>(quote, this);
-            chain = d.get();
-            dialog = std::move(d);
-            break;
-        }
-        case SubsidiaryKind::real_estate: dialog = std::make_unique<CreateSubCompanyDialog>(quote, this); break;
-    }
-    if (dialog->exec() != QDialog::Accepted) return;
-    finish_action(mg::create_subsidiary(game_, kind, dialog->name(), dialog->capital_text(), dialog->shares_text(),
-                                        chain ? chain->selected_brand() : std::string()));
-}
-
-void GamePlayScreen::create_joint_venture() {
-    CreateJointVentureDialog dialog(game_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(
-        mg::create_joint_venture(game_, dialog.partner(), dialog.name(), dialog.percent(), dialog.investment_text()));
-}
-
-void GamePlayScreen::create_new_player_company() {
-    CreatePlayerCompanyDialog dialog(quote_create_player_company(game_), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(create_player_company(game_, dialog.name(), dialog.capital()));
-}
-
-void GamePlayScreen::rename_player_company() {
-    RenameCompanyDialog dialog(game_.data.current_player_company_name, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(rename_company(game_, dialog.name()));
-}
-
-void GamePlayScreen::merge_into_main_company() {
-    const MergeIntoMainQuote quote = quote_merge_into_main(game_);
-    if (quote.refusal) {
-        boxes_(*quote.refusal);
-        return;
-    }
-    if (!boxes_(*quote.question)) return;
-    finish_action(merge_into_main(game_));
-}
-
-void GamePlayScreen::merge_sub_companies() {
-    const std::vector<std::string> candidates = mergeable_sub_companies(game_);
-    if (candidates.size() < 2) {
-        report_too_few_to_merge(game_);
-        finish_action({});
-        return;
-    }
-    QStringList items;
-    for (const std::string& name : candidates) items << qs(name);
-    bool ok = false;
-    const QString from = QInputDialog::getItem(this, qs(kMergeFromTitle), qs(kMergeFromLabel), items, 0, false, &ok);
-    if (!ok || from.isEmpty()) return;
-    QStringList targets;
-    for (const std::string& name : merge_targets(game_, from.toStdString())) targets << qs(name);
-    const QString into = QInputDialog::getItem(this, qs(kMergeIntoTitle), qs(kMergeIntoLabel), targets, 0, false, &ok);
-    if (!ok || into.isEmpty()) return;
-    finish_action(mg::merge_sub_companies(game_, from.toStdString(), into.toStdString()));
-}
-
-void GamePlayScreen::show_fund_transfer_dialog() {
-    FundTransferDialog dialog(game_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(transfer_funds(game_, dialog.source(), dialog.target(), dialog.amount_text()));
-}
-
 // --- title and save ---
 
 void GamePlayScreen::return_to_title() {
     const bool was_running = clock_running();
     stop_game();
-    const bool yes = ask({BoxKind::question, "確認", "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
+    const bool yes = actions_.ask({BoxKind::question, "確認", "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
     if (ended_) return;
     if (yes) {
         emit title_requested();
@@ -904,7 +598,7 @@ bool GamePlayScreen::save_quietly() {
 void GamePlayScreen::perform_save() {
     const SaveReport report = save_and_report(game_, save_path());
     if (!report.console_detail.empty()) qWarning().noquote() << qs(report.console_detail);
-    show_boxes(report.result.boxes);
+    actions_.show_boxes(report.result.boxes);
 }
 
 }  // namespace mg::ui

@@ -20,6 +20,7 @@
 #include "actions/subsidiaries.hpp"
 #include "construction/map_modes.hpp"
 #include "game.hpp"
+#include "screens/action_runner.hpp"
 
 class QComboBox;
 class QDialog;
@@ -33,12 +34,6 @@ class MapView;
 class MessageHistoryDialog;
 class QtGameEvents;
 class YearEndReportDialog;
-
-/// Shows a message box and returns whether the answer was Yes (for questions); the window
-/// uses QMessageBox, tests put a recorder in its place.
-using BoxPresenter = std::function<bool(const MessageBox&)>;
-/// The default presenter: a modal QMessageBox (questions with Yes and No, No preselected).
-BoxPresenter message_box_presenter(QWidget* parent);
 
 /// The screen on which a game is played. It owns the month clock (stopped when built).
 class GamePlayScreen : public QWidget {
@@ -126,51 +121,16 @@ private:
     void sync_build_buttons();
 
     void switch_company_by_index(int index);
-    void on_tile_clicked(int x, int y);
     void enter_mode(MapMode mode, std::optional<BuildSelection> selection = std::nullopt);
-    void create_sales_office();
-    void integrate_sales_office();
     void refresh_mode_buttons();
-    /// Return in a selection mode: asks what the tool needs (the subsidiary, the destination,
-    /// the new name, the confirmation) and carries the selection out.
-    void carry_out_selection();
-    /// The finance buttons: each asks in its dialog or box, then hands the answer to the engine.
-    void show_issue_stock_dialog();
-    void show_sell_stock_dialog();
-    void show_stock_buyback_dialog();
-    void show_loan_dialog();
-    void show_repay_loan_dialog();
-    void show_hostile_takeover_dialog();
-    void show_sell_other_stock_dialog();
-    void sell_subsidiary();
-    /// Research, landmarks and the map tools' dialogs.
-    void show_research_dialog();
-    void show_landmark_dialog();
-    void start_bulk_transfer();
-    void create_restaurant_brand();
-    /// The "譲渡先を選択" box over the active direct subsidiaries; nothing when cancelled.
-    std::optional<std::string> ask_transfer_target();
-    /// The group buttons: founding subsidiaries, joint ventures and directly run companies,
-    /// renaming, the two mergers and fund transfers.
-    void create_subsidiary(SubsidiaryKind kind);
-    void create_joint_venture();
-    void create_new_player_company();
-    void rename_player_company();
-    void merge_into_main_company();
-    void merge_sub_companies();
-    void show_fund_transfer_dialog();
-    /// Brings tiles and panel up to date, then shows the boxes of an action in order.
-    void finish_action(const ActionResult& result);
-    void show_boxes(const std::vector<MessageBox>& boxes);
+    /// Brings tiles, mode buttons, the footprint and the build buttons up to date after an action.
+    void refresh_after_action();
     /// Lights the clock buttons: paused or running, and the chosen speed.
     void show_clock_state();
-    /// Runs a modal dialog; true when it was accepted and the game goes on.
-    bool run_dialog(QDialog& dialog);
-    /// Shows a box; true when a question was answered Yes and the game goes on.
-    bool ask(const MessageBox& box);
 
     Game& game_;
     BoxPresenter boxes_;
+    ActionRunner actions_;
     QTimer timer_;
     MapView* map_view_ = nullptr;
     std::unique_ptr<QtGameEvents> events_;
