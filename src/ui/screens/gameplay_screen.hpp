@@ -1,38 +1,25 @@
 // GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
 #pragma once
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "action_result.hpp"
-#include "actions/subsidiaries.hpp"
-#include "construction/map_modes.hpp"
 #include "game.hpp"
 #include "screens/action_runner.hpp"
-
-class QComboBox;
-class QDialog;
-class QProgressBar;
-class QPushButton;
-class QVBoxLayout;
+#include "screens/game_clock.hpp"
 
 namespace mg::ui {
 
+class ClockPanel;
+class ControlPanel;
+class InfoPanel;
 class MapView;
 class MessageHistoryDialog;
 class QtGameEvents;
+class ScreenDialogs;
 class YearEndReportDialog;
 
 /// The screen on which a game is played. It owns the month clock (stopped when built).
@@ -51,10 +38,10 @@ public:
     void stop_game();
     void resume_game();
     void change_speed(int interval_ms);
-    bool clock_running() const { return timer_.isActive(); }
+    bool clock_running() const { return clock_.running(); }
     /// True once the game was won or lost on this screen.
-    bool game_over() const { return ended_; }
-    int clock_interval() const { return timer_.interval(); }
+    bool game_over() const { return clock_.ended(); }
+    int clock_interval() const { return clock_.interval(); }
 
     /// One month of the game with the screen's reactions (boxes, the end of the game).
     void pass_month();
@@ -107,54 +94,24 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* build_info_panel();
-    QWidget* build_control_panel();
-    /// The clock's buttons (and the sound controls added later), below the scrolling menus.
-    QWidget* build_speed_panel();
-    QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
-    void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
-    /// Gives every catalogue row and restaurant brand its build button, adding the missing ones
-    /// directly above "--- 経営メニュー ---" (a researched row, a new brand).
-    void sync_build_buttons();
-
-    void switch_company_by_index(int index);
-    void enter_mode(MapMode mode, std::optional<BuildSelection> selection = std::nullopt);
-    void refresh_mode_buttons();
     /// Brings tiles, mode buttons, the footprint and the build buttons up to date after an action.
     void refresh_after_action();
-    /// Lights the clock buttons: paused or running, and the chosen speed.
-    void show_clock_state();
+    /// Won or lost: every dialog closes, the month's box is shown and the roll follows.
+    void end_game(const MonthOutcome& outcome);
 
     Game& game_;
     BoxPresenter boxes_;
+    GameClock clock_;
     ActionRunner actions_;
-    QTimer timer_;
     MapView* map_view_ = nullptr;
+    InfoPanel* info_panel_ = nullptr;
+    ControlPanel* control_panel_ = nullptr;
+    ClockPanel* clock_panel_ = nullptr;
     std::unique_ptr<QtGameEvents> events_;
-    QLabel* status_label_ = nullptr;
-    QComboBox* company_switcher_ = nullptr;
-    QLabel* progress_label_ = nullptr;
-    QProgressBar* progress_bar_ = nullptr;
-    std::map<std::string_view, QLabel*> info_labels_;
-    QVBoxLayout* control_layout_ = nullptr;
-    QLabel* management_label_ = nullptr;
-    std::vector<std::string> build_button_names_;  // the build buttons made, in menu order
-    QPushButton* individual_transfer_btn_ = nullptr;
-    QPushButton* acquire_building_btn_ = nullptr;
-    QPushButton* rename_btn_ = nullptr;
-    QPushButton* delete_btn_ = nullptr;
+    std::unique_ptr<ScreenDialogs> dialogs_;
     QString save_dir_;
-    QPushButton* report_button_ = nullptr;
-    QPointer<MessageHistoryDialog> history_dialog_;
-    QPointer<YearEndReportDialog> report_dialog_;
-    QVBoxLayout* speed_area_ = nullptr;
-    QPushButton* stop_button_ = nullptr;
-    QPushButton* play_button_ = nullptr;
-    std::vector<QPushButton*> speed_buttons_;  // x1, x2, x4
-    bool ended_ = false;  // the game was won or lost: no further action, the clock stays stopped
 };
 
 }  // namespace mg::ui
