@@ -109,14 +109,14 @@ void FinanceDialogsTest::number_dialogs_show_the_engine_texts() {
         const char* button;
     };
     const Case cases[] = {
-        {[&] { return std::make_unique<mg::ui::IssueStockDialog>(mg::quote_issue_stock(game)); }, "株式発行",
+        {[&] { return std::make_unique<mg::ui::IssueStockDialog>(mg::request_issue_stock(game).quote); }, "株式発行",
          "発行する株式数を入力してください:", "発行数", "現在の株式総数: 100,000株\n現在の保有割合: 60.00%", "発行"},
-        {[&] { return std::make_unique<mg::ui::SellStockDialog>(mg::quote_sell_stock(game)); }, "株式売却",
+        {[&] { return std::make_unique<mg::ui::SellStockDialog>(mg::request_sell_stock(game).quote); }, "株式売却",
          "売却する株式数を入力してください:", "売却数", "現在の保有数: 60,000株\n現在の株価: ¥150.00", "売却"},
-        {[&] { return std::make_unique<mg::ui::StockBuybackDialog>(mg::quote_stock_buyback(game)); },
+        {[&] { return std::make_unique<mg::ui::StockBuybackDialog>(mg::request_stock_buyback(game).quote); },
          "株式切り下げ（自社株買い）", "買い戻す株式数を入力してください:", "買い戻し数",
          "市場の株式数: 40,000株\n現在の株価: ¥150.00\n最大コスト: ¥6,000,000", "実行"},
-        {[&] { return std::make_unique<mg::ui::LoanDialog>(mg::quote_loan(game)); }, "銀行から融資を受ける", "", "金額",
+        {[&] { return std::make_unique<mg::ui::LoanDialog>(mg::request_loan(game).quote); }, "銀行から融資を受ける", "", "金額",
          "現在の借入額: ¥0\n(返済期限: 0年)\n融資可能額 (残り): ¥7,500,000\n\n借り入れる金額を入力してください:",
          "融資を受ける"},
     };
@@ -378,7 +378,7 @@ void FinanceDialogsTest::sell_other_stock_dialog_previews_the_sale() {
     b.rival("R", 0).sub("子", 0, "本社").holds("本社", "R", 0.25).holds("本社", "子", 0.6);
     b.company("R").stock_price = 1234.5;
     mg::Game game = b.game();
-    mg::ui::SellOtherStockDialog dialog(mg::quote_sell_other_stock(game));
+    mg::ui::SellOtherStockDialog dialog(game);
 
     QCOMPARE(dialog.windowTitle(), q("他社株式の売却"));
     QCOMPARE(dialog.company_combo()->count(), 2);
@@ -407,7 +407,7 @@ void FinanceDialogsTest::sell_other_stock_dialog_previews_the_sale() {
 
     // Nothing held: only the label, no button.
     mg::Game empty = mg::test::StateBuilder("本社", 1e6).game();
-    mg::ui::SellOtherStockDialog nothing(mg::quote_sell_other_stock(empty));
+    mg::ui::SellOtherStockDialog nothing(empty);
     QCOMPARE(nothing.windowTitle(), q("他社株式の売却"));
     QCOMPARE(nothing.findChildren<QLabel*>().size(), qsizetype{1});
     QCOMPARE(nothing.findChildren<QLabel*>().front()->text(), q("売却可能な株式を保有していません。"));

@@ -35,7 +35,7 @@
 #include "app/qt_translations.hpp"
 #include "app/sound_controls.hpp"
 #include "app/sound_manager.hpp"
-#include "app/title_screen.hpp"
+#include "screens/title_screen.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/message_history_dialog.hpp"
@@ -131,7 +131,7 @@ void FirstHourTest::office_names_refused_keep_the_dialog_open() {
 
 void FirstHourTest::buyback_dialog_is_wide_enough_for_its_title() {
     mg::test::ScreenFixture f;
-    mg::ui::NumberEntryDialog dialog(mg::quote_stock_buyback(*f.game).text);
+    mg::ui::NumberEntryDialog dialog(mg::request_stock_buyback(*f.game).quote.text);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), q("株式切り下げ（自社株買い）"));
     QVERIFY(dialog.width() >= dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160);
@@ -456,7 +456,7 @@ void FirstHourTest::sliders_and_boxes_move_together() {
         QCOMPARE(dialog.width(), width);  // the width does not follow the labels
     }
     {
-        mg::ui::SellOtherStockDialog dialog(mg::quote_sell_other_stock(*f.game));
+        mg::ui::SellOtherStockDialog dialog(*f.game);
         dialog.show();
         QSpinBox* box = dialog.spin_box();
         QCOMPARE(box->maximum(), 20000);

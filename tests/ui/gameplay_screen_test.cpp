@@ -26,7 +26,7 @@
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
 #include "screen_fixture.hpp"
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
 using mg::BoxKind;
@@ -373,8 +373,8 @@ void GamePlayScreenTest::zoom_keys_work_anywhere_but_in_a_text_field() {
 
 void GamePlayScreenTest::founding_dialogs_couple_slider_and_text() {
     Fixture f(mg::test::StateBuilder("本社", 40000));
-    const mg::SubsidiaryQuote quote = mg::quote_create_subsidiary(*f.game, mg::SubsidiaryKind::real_estate);
-    mg::ui::CreateSubCompanyDialog dialog(quote);
+    const auto request = mg::request_create_subsidiary(*f.game, mg::SubsidiaryKind::real_estate);
+    mg::ui::CreateSubCompanyDialog dialog(request);
     QCOMPARE(dialog.windowTitle(), q("子会社（不動産）設立"));
     QCOMPARE(dialog.capital_slider()->maximum(), 40000);
     QCOMPARE(dialog.capital_slider()->value(), 40000);  // the cash, while the text still reads 100000
@@ -386,8 +386,8 @@ void GamePlayScreenTest::founding_dialogs_couple_slider_and_text() {
     dialog.capital_edit()->setText(q("50000"));  // beyond the maximum: the slider stays
     QCOMPARE(dialog.capital_slider()->value(), 30000);
     QCOMPARE(dialog.capital_text(), std::string("50000"));
-    QCOMPARE(mg::ui::SecuritiesCompanyDialog(quote).windowTitle(), q("証券会社を設立"));
-    QCOMPARE(mg::ui::InvestmentSubCompanyDialog(quote).windowTitle(), q("総合開発会社設立"));
+    QCOMPARE(mg::ui::SecuritiesCompanyDialog(request).windowTitle(), q("証券会社を設立"));
+    QCOMPARE(mg::ui::InvestmentSubCompanyDialog(request).windowTitle(), q("総合開発会社設立"));
 
     // The chain-store button without a brand only tells the player.
     f.click(q("チェーン店運営会社設立"));
@@ -559,12 +559,10 @@ void GamePlayScreenTest::sales_office_open_and_integrate() {
 }
 
 void GamePlayScreenTest::sales_office_dialog_settles_typed_amounts() {
-    mg::SalesOfficeQuote quote;
-    quote.can_open = true;
-    quote.funds = 5000000000;
-    quote.slider_max = 1000000000;
-    quote.slider_start = 1000000;
-    mg::ui::CreateSalesOfficeDialog dialog(quote);
+    mg::Request<mg::SalesOfficeQuote> request;
+    request.quote.funds = 5000000000;
+    request.slider = mg::SliderRange{mg::kSalesOfficeMinimumFunds, 1000000000, 1000000};
+    mg::ui::CreateSalesOfficeDialog dialog(request);
     QCOMPARE(dialog.slider()->value(), 1000000);
     QCOMPARE(dialog.amount_edit()->text(), q("1,000,000"));
 

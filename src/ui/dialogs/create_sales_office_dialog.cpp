@@ -16,7 +16,7 @@
 
 namespace mg::ui {
 
-CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent, Check check)
+CreateSalesOfficeDialog::CreateSalesOfficeDialog(const Request<SalesOfficeQuote>& request, QWidget* parent, Check check)
     : QDialog(parent), check_(std::move(check)) {
     setWindowTitle(QStringLiteral("営業所設立"));
     auto* layout = new QVBoxLayout(this);
@@ -31,10 +31,10 @@ CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, 
     for (const OfficeSpeciality& speciality : kOfficeSpecialities) type_combo_->addItem(qs(speciality.label));
     layout->addWidget(type_combo_);
 
-    layout->addWidget(new QLabel(qs("初期配分資金 (本社資金: ¥" + format_count(quote.funds) + "):"), this));
+    layout->addWidget(new QLabel(qs("初期配分資金 (本社資金: ¥" + format_count(request.quote.funds) + "):"), this));
     auto* amount_row = new QHBoxLayout;
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(static_cast<int>(quote.slider_min), static_cast<int>(quote.slider_max));
+    slider_->setRange(static_cast<int>(request.slider->min), static_cast<int>(request.slider->max));
     slider_->setSingleStep(static_cast<int>(kSalesOfficeMinimumFunds));
     amount_edit_ = new QLineEdit(this);
     amount_edit_->setAlignment(Qt::AlignRight);
@@ -50,7 +50,7 @@ CreateSalesOfficeDialog::CreateSalesOfficeDialog(const SalesOfficeQuote& quote, 
     button_row->addWidget(cancel);
     layout->addLayout(button_row);
 
-    slider_->setValue(static_cast<int>(quote.slider_start));
+    slider_->setValue(static_cast<int>(request.slider->start));
     update_input_text(slider_->value());
     connect(slider_, &QSlider::valueChanged, this, &CreateSalesOfficeDialog::update_input_text);
     connect(amount_edit_, &QLineEdit::editingFinished, this, &CreateSalesOfficeDialog::update_slider_from_text);

@@ -29,7 +29,7 @@ public:
     /// `check` runs on "設立": it tells the player what is wrong and returns false to keep the
     /// dialog open with what was typed; without one the button always accepts.
     using Check = std::function<bool(const SalesOfficeInput&)>;
-    CreateSalesOfficeDialog(const SalesOfficeQuote& quote, QWidget* parent = nullptr, Check check = {});
+    CreateSalesOfficeDialog(const Request<SalesOfficeQuote>& request, QWidget* parent = nullptr, Check check = {});
 
     /// Writes the slider's amount, comma-grouped, into the text field.
     void update_input_text(int value);

@@ -17,8 +17,9 @@
 
 namespace mg::ui {
 
-CreateSubCompanyDialog::CreateSubCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent)
-    : QDialog(parent), slider_max_(quote.slider_max) {
+CreateSubCompanyDialog::CreateSubCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent)
+    : QDialog(parent), slider_max_(request.slider->max) {
+    const SubsidiaryQuote& quote = request.quote;
     setWindowTitle(qs(subsidiary_dialog_title(SubsidiaryKind::real_estate)));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -29,8 +30,8 @@ CreateSubCompanyDialog::CreateSubCompanyDialog(const SubsidiaryQuote& quote, QWi
 
     layout->addWidget(new QLabel(qs(kSubCapitalLabel), this));
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(0, static_cast<int>(quote.slider_max));
-    slider_->setValue(static_cast<int>(quote.slider_start));
+    slider_->setRange(static_cast<int>(request.slider->min), static_cast<int>(request.slider->max));
+    slider_->setValue(static_cast<int>(request.slider->start));
     slider_->setSingleStep(10000);
     layout->addWidget(slider_);
     capital_edit_ = new QLineEdit(qs(quote.capital_text), this);
@@ -65,23 +66,24 @@ std::string CreateSubCompanyDialog::name() const { return name_edit_->text().toS
 std::string CreateSubCompanyDialog::capital_text() const { return capital_edit_->text().toStdString(); }
 std::string CreateSubCompanyDialog::shares_text() const { return shares_edit_->text().toStdString(); }
 
-InvestmentSubCompanyDialog::InvestmentSubCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent)
-    : CreateSubCompanyDialog(quote, parent) {
+InvestmentSubCompanyDialog::InvestmentSubCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent)
+    : CreateSubCompanyDialog(request, parent) {
     setWindowTitle(qs(subsidiary_dialog_title(SubsidiaryKind::investment)));
 }
 
-SecuritiesCompanyDialog::SecuritiesCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent)
-    : CreateSubCompanyDialog(quote, parent) {
+SecuritiesCompanyDialog::SecuritiesCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent)
+    : CreateSubCompanyDialog(request, parent) {
     setWindowTitle(qs(subsidiary_dialog_title(SubsidiaryKind::securities)));
 }
 
-CreateChainCompanyDialog::CreateChainCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent)
-    : CreateSubCompanyDialog(quote, parent) {
+CreateChainCompanyDialog::CreateChainCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent)
+    : CreateSubCompanyDialog(request, parent) {
     setWindowTitle(qs(subsidiary_dialog_title(SubsidiaryKind::chain_store)));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(qs(kSubBrandLabel), this));
     brand_combo_ = new QComboBox(this);
-    for (const std::string& brand : quote.brands) brand_combo_->addItem(qs(brand));
+    if (request.choice)
+        for (const std::string& brand : request.choice->entries) brand_combo_->addItem(qs(brand));
     row->addWidget(brand_combo_, 1);
     insert_above_button(row);
 }
@@ -98,7 +100,8 @@ CreateJointVentureDialog::CreateJointVentureDialog(const Game& game, QWidget* pa
     auto* partner_row = new QHBoxLayout;
     partner_row->addWidget(new QLabel(qs(kJointVenturePartnerLabel), this));
     partner_combo_ = new QComboBox(this);
-    for (const std::string& partner : joint_venture_partners(game)) partner_combo_->addItem(qs(partner));
+    const Request<JointVentureQuote> opened = request_joint_venture(game, {});
+    for (const std::string& partner : opened.choice->entries) partner_combo_->addItem(qs(partner));
     partner_row->addWidget(partner_combo_, 1);
     layout->addLayout(partner_row);
 
@@ -110,8 +113,8 @@ CreateJointVentureDialog::CreateJointVentureDialog(const Game& game, QWidget* pa
     ratio_label_ = new QLabel(QStringLiteral("出資比率: あなた 50% / パートナー 50%"), this);
     layout->addWidget(ratio_label_);
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(kJointVentureMinPercent, kJointVentureMaxPercent);
-    slider_->setValue(kJointVentureStartPercent);
+    slider_->setRange(static_cast<int>(opened.slider->min), static_cast<int>(opened.slider->max));
+    slider_->setValue(static_cast<int>(opened.slider->start));
     slider_->setSingleStep(1);
     layout->addWidget(slider_);
 
@@ -134,15 +137,16 @@ CreateJointVentureDialog::CreateJointVentureDialog(const Game& game, QWidget* pa
 }
 
 void CreateJointVentureDialog::update_preview() {
-    const JointVenturePreview preview = preview_joint_venture(game_, partner(), percent(), investment_text());
-    ratio_label_->setText(qs(preview.ratio_label));
-    if (parse_whole_number(investment_text()).ok) partner_label_->setText(qs(preview.partner_label));
-    button_->setEnabled(preview.button_enabled);
+    const Request<JointVentureQuote> request = request_joint_venture(game_, input());
+    ratio_label_->setText(qs(request.quote.ratio_label));
+    if (parse_whole_number(investment_text()).ok) partner_label_->setText(qs(request.quote.partner_label));
+    button_->setEnabled(request.enabled);
 }
 
 void CreateJointVentureDialog::accept() {
-    if (std::optional<MessageBox> problem = joint_venture_name_problem(game_, name(), partner())) {
-        QMessageBox::warning(this, qs(problem->title), qs(problem->text));
+    // Pressing the button with a bad name shows the warning and keeps the dialog open.
+    if (const Request<JointVentureQuote> request = request_joint_venture(game_, input()); request.refused()) {
+        for (const MessageBox& box : request.refusal->boxes) QMessageBox::warning(this, qs(box.title), qs(box.text));
         return;
     }
     QDialog::accept();
@@ -151,6 +155,7 @@ void CreateJointVentureDialog::accept() {
 std::string CreateJointVentureDialog::partner() const { return partner_combo_->currentText().toStdString(); }
 std::string CreateJointVentureDialog::name() const { return name_edit_->text().toStdString(); }
 int CreateJointVentureDialog::percent() const { return slider_->value(); }
+JointVentureInput CreateJointVentureDialog::input() const { return {partner(), name(), percent(), investment_text()}; }
 std::string CreateJointVentureDialog::investment_text() const { return investment_edit_->text().toStdString(); }
 
 }  // namespace mg::ui

@@ -20,7 +20,7 @@ namespace mg::ui {
 class CreateSubCompanyDialog : public QDialog {
     Q_OBJECT
 public:
-    CreateSubCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent = nullptr);
+    CreateSubCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent = nullptr);
 
     std::string name() const;
     /// The capital as typed: the text, not the slider, is what the founding reads.
@@ -48,21 +48,21 @@ private:
 class InvestmentSubCompanyDialog : public CreateSubCompanyDialog {
     Q_OBJECT
 public:
-    InvestmentSubCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent = nullptr);
+    InvestmentSubCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent = nullptr);
 };
 
 /// "証券会社を設立".
 class SecuritiesCompanyDialog : public CreateSubCompanyDialog {
     Q_OBJECT
 public:
-    SecuritiesCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent = nullptr);
+    SecuritiesCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent = nullptr);
 };
 
 /// "チェーン店運営会社設立", with the list of restaurant brands.
 class CreateChainCompanyDialog : public CreateSubCompanyDialog {
     Q_OBJECT
 public:
-    CreateChainCompanyDialog(const SubsidiaryQuote& quote, QWidget* parent = nullptr);
+    CreateChainCompanyDialog(const Request<SubsidiaryQuote>& request, QWidget* parent = nullptr);
     void accept() override;
     /// The brand chosen on acceptance.
     const std::string& selected_brand() const { return selected_brand_; }
@@ -84,6 +84,8 @@ public:
     std::string partner() const;
     std::string name() const;
     int percent() const;
+    /// Everything the dialog holds, as the engine reads it.
+    JointVentureInput input() const;
     std::string investment_text() const;
 
     QComboBox* partner_combo() const { return partner_combo_; }

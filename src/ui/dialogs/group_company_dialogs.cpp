@@ -13,7 +13,8 @@
 
 namespace mg::ui {
 
-CreatePlayerCompanyDialog::CreatePlayerCompanyDialog(const PlayerCompanyQuote& quote, QWidget* parent) : QDialog(parent) {
+CreatePlayerCompanyDialog::CreatePlayerCompanyDialog(const Request<>& request, QWidget* parent) : QDialog(parent) {
+    const SliderRange& range = *request.slider;
     setWindowTitle(qs(kPlayerCompanyTitle));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -23,9 +24,9 @@ CreatePlayerCompanyDialog::CreatePlayerCompanyDialog(const PlayerCompanyQuote& q
     layout->addWidget(name_edit_);
     layout->addWidget(new QLabel(qs(kPlayerCompanyCapitalLabel), this));
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(static_cast<int>(quote.slider_min), static_cast<int>(quote.slider_max));
+    slider_->setRange(static_cast<int>(range.min), static_cast<int>(range.max));
     slider_->setSingleStep(100000);
-    slider_->setValue(static_cast<int>(quote.slider_start));
+    slider_->setValue(static_cast<int>(range.start));
     layout->addWidget(slider_);
     capital_label_ = new QLabel(qs(player_company_capital_label(slider_->value())), this);
     layout->addWidget(capital_label_);
@@ -79,7 +80,8 @@ FundTransferDialog::FundTransferDialog(const Game& game, QWidget* parent) : QDia
 void FundTransferDialog::populate_combos() {
     source_combo_->clear();
     target_combo_->clear();
-    for (const std::string& name : fund_transfer_entries(game_)) {
+    const Request<> request = request_fund_transfer(game_);
+    for (const std::string& name : request.choice->entries) {
         source_combo_->addItem(qs(name));
         target_combo_->addItem(qs(name));
     }

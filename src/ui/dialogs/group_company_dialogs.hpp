@@ -19,7 +19,7 @@ namespace mg::ui {
 class CreatePlayerCompanyDialog : public QDialog {
     Q_OBJECT
 public:
-    CreatePlayerCompanyDialog(const PlayerCompanyQuote& quote, QWidget* parent = nullptr);
+    CreatePlayerCompanyDialog(const Request<>& request, QWidget* parent = nullptr);
     std::string name() const;
     std::int64_t capital() const;
     QLineEdit* name_edit() const { return name_edit_; }

@@ -29,7 +29,7 @@ int slider_value(std::int64_t shares) {
 }  // namespace
 
 HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
-    : QDialog(parent), game_(game), quote_(quote_takeover(game)) {
+    : QDialog(parent), game_(game), opened_(request_takeover(game)) {
     setWindowTitle(qs(kTakeoverTitle));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(qs(kTakeoverPrompt), this));
@@ -37,11 +37,11 @@ HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
     auto* target_row = new QHBoxLayout;
     target_row->addWidget(new QLabel(qs(kTakeoverTargetLabel), this));
     target_combo_ = new QComboBox(this);
-    for (const std::string& entry : quote_.entries) target_combo_->addItem(qs(entry));
+    for (const std::string& entry : opened_.choice->entries) target_combo_->addItem(qs(entry));
     target_row->addWidget(target_combo_, 1);
     layout->addLayout(target_row);
 
-    const TakeoverPreview nothing = preview_takeover(game_, {}, 0);
+    const TakeoverQuote& nothing = opened_.quote;
     shares_label_ = new QLabel(qs(nothing.shares_label), this);
     layout->addWidget(shares_label_);
     slider_ = new QSlider(Qt::Horizontal, this);
@@ -65,7 +65,7 @@ HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
 
     // The width is settled once, so that the dialog does not jump while the slider moves.
     setFixedWidth(std::max(kDialogWidth, sizeHint().width()));
-    if (!quote_.enabled) {
+    if (opened_.quote.targets.empty()) {
         slider_->setEnabled(false);
         spin_box_->setEnabled(false);
         return;
@@ -77,14 +77,16 @@ HostileTakeoverDialog::HostileTakeoverDialog(const Game& game, QWidget* parent)
 
 std::string HostileTakeoverDialog::target_name() const {
     const int index = target_combo_->currentIndex();
-    if (!quote_.enabled || index < 0 || index >= static_cast<int>(quote_.targets.size())) return {};
-    return quote_.targets[static_cast<std::size_t>(index)].name;
+    const std::vector<std::string>& targets = opened_.quote.targets;
+    if (index < 0 || index >= static_cast<int>(targets.size())) return {};
+    return targets[static_cast<std::size_t>(index)];
 }
 
 void HostileTakeoverDialog::update_slider_range() {
     {
         const QSignalBlocker blocker(slider_);
-        slider_->setRange(0, slider_value(takeover_slider_max(game_.data, target_name())));
+        const SliderRange range = *request_takeover(game_, target_name()).slider;
+        slider_->setRange(slider_value(range.min), slider_value(range.max));
     }
     sync_spin_box(spin_box_, slider_);
     update_details();
@@ -93,11 +95,11 @@ void HostileTakeoverDialog::update_slider_range() {
 void HostileTakeoverDialog::update_details() {
     selected_company_ = target_name();
     num_to_buy_ = slider_->value();
-    const TakeoverPreview preview = preview_takeover(game_, selected_company_, num_to_buy_);
-    shares_label_->setText(qs(preview.shares_label));
-    cost_label_->setText(qs(preview.cost_label));
-    breakdown_label_->setText(qs(preview.breakdown_label));
-    button_->setEnabled(preview.button_enabled);
+    const Request<TakeoverQuote> request = request_takeover(game_, selected_company_, num_to_buy_);
+    shares_label_->setText(qs(request.quote.shares_label));
+    cost_label_->setText(qs(request.quote.cost_label));
+    breakdown_label_->setText(qs(request.quote.breakdown_label));
+    button_->setEnabled(request.enabled);
 }
 
 }  // namespace mg::ui

@@ -45,7 +45,7 @@ private:
     std::string target_name() const;
 
     const Game& game_;
-    TakeoverQuote quote_;
+    Request<TakeoverQuote> opened_;  // the targets, listed when the dialog opened
     std::string selected_company_;
     std::int64_t num_to_buy_ = 0;
     QComboBox* target_combo_ = nullptr;

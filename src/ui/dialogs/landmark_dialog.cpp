@@ -40,7 +40,8 @@ LandmarkDialog::LandmarkDialog(const Game& game, QWidget* parent) : QDialog(pare
 void LandmarkDialog::populate_list() {
     list_->clear();
     bool any = false;
-    for (const LandmarkEntry& entry : landmark_entries(game_.data)) {
+    const Request<LandmarkView> request = request_landmark(game_);
+    for (const LandmarkEntry& entry : request.quote.entries) {
         auto* item = new QListWidgetItem(qs(entry.text), list_);
         if (!entry.name.empty()) {
             item->setData(kNameRole, qs(entry.name));
@@ -63,8 +64,9 @@ void LandmarkDialog::update_description() {
         return;
     }
     selected_landmark_ = name.toString().toStdString();
-    description_label_->setText(qs(landmark_description(game_.data, selected_landmark_)));
-    button_->setEnabled(can_start_landmark(game_.data, selected_landmark_));
+    const Request<LandmarkView> request = request_landmark(game_, selected_landmark_);
+    description_label_->setText(qs(request.quote.description));
+    button_->setEnabled(request.enabled);
 }
 
 }  // namespace mg::ui

@@ -43,7 +43,7 @@ ResearchDialog::ResearchDialog(const Game& game, std::function<void(const std::s
 }
 
 void ResearchDialog::update_view() {
-    const ResearchView view = research_view(game_.data);
+    const ResearchView view = request_research(game_).quote;
     points_label_->setText(qs(view.points_label));
     list_->clear();
     for (const ResearchEntry& entry : view.entries) {
@@ -63,8 +63,9 @@ void ResearchDialog::on_tech_selected() {
         return;
     }
     selected_tech_key_ = selected.first()->data(kKeyRole).toString().toStdString();
-    description_label_->setText(qs(research_description(game_.data, selected_tech_key_)));
-    button_->setEnabled(can_research(game_.data, selected_tech_key_));
+    const Request<ResearchView> request = request_research(game_, selected_tech_key_);
+    description_label_->setText(qs(request.quote.description));
+    button_->setEnabled(request.enabled);
 }
 
 void ResearchDialog::unlock_tech() {

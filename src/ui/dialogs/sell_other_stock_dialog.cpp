@@ -24,8 +24,8 @@ constexpr int kDialogWidth = 480;
 
 }  // namespace
 
-SellOtherStockDialog::SellOtherStockDialog(const SellOtherStockQuote& quote, QWidget* parent)
-    : QDialog(parent), quote_(quote) {
+SellOtherStockDialog::SellOtherStockDialog(const Game& game, QWidget* parent)
+    : QDialog(parent), game_(game), quote_(request_sell_other_stock(game).quote) {
     setWindowTitle(qs(kSellOtherStockTitle));
     auto* layout = new QVBoxLayout(this);
     if (quote_.holdings.empty()) {
@@ -84,9 +84,9 @@ void SellOtherStockDialog::update_info(int index) {
 void SellOtherStockDialog::update_sell_details(int count) {
     const HoldingForSale* holding = current_holding();
     if (!holding) return;
-    const SellOtherStockPreview preview = preview_sell_other_stock(*holding, count);
-    sale_label_->setText(qs(preview.sale_label));
-    button_->setEnabled(preview.button_enabled);
+    const Request<SellOtherStockQuote> request = request_sell_other_stock(game_, holding->company, count);
+    sale_label_->setText(qs(request.quote.sale_label));
+    button_->setEnabled(request.enabled);
 }
 
 std::string SellOtherStockDialog::selected_company() const {

@@ -21,7 +21,7 @@ namespace mg::ui {
 class SellOtherStockDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SellOtherStockDialog(const SellOtherStockQuote& quote, QWidget* parent = nullptr);
+    explicit SellOtherStockDialog(const Game& game, QWidget* parent = nullptr);
 
     /// Shows the chosen holding: its shares and price, the slider back at 0.
     void update_info(int index);
@@ -42,7 +42,8 @@ public:
 private:
     const HoldingForSale* current_holding() const;
 
-    SellOtherStockQuote quote_;
+    const Game& game_;
+    SellOtherStockQuote quote_;  // the holdings listed when the dialog opened
     QComboBox* company_combo_ = nullptr;
     QLabel* info_label_ = nullptr;
     QSlider* slider_ = nullptr;
