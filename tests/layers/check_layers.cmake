@@ -5,7 +5,7 @@
 # Lowest first. A folder name stands for every file in it; a file name for a file at the root.
 set(MG_LAYERS
   "text random.hpp events.hpp action_result.hpp"
-  "state game.hpp"
+  "state game.hpp action_request.hpp action_request.cpp"
   "map"
   "sim"
   "market"
