@@ -32,6 +32,7 @@
 #include "game.hpp"
 #include "map/new_game.hpp"
 #include "month/monthly_turn.hpp"
+#include "sim/liquidation.hpp"
 #include "state/save_file.hpp"
 #include "state/value_ranges.hpp"
 #include "recording_events.hpp"
@@ -647,6 +648,16 @@ TEST(ValueRanges, EveryWayOfAddingCashHoldsItAtTheTopOfTheRange) {
         {"a holder paid for the shares it sells",
          [](Game& g) { ASSERT_TRUE(execute_takeover(g, "南洋", 1).changed); },
          [](const GameData& d) { return d.find_company("北辰")->cash; }},
+        {"a forced sale of the main company's holdings in December",
+         [](Game& g) {
+             CompanyRecord& main = *g.data.player_companies.find("マロウ本社");
+             main.cash = -1;
+             main.owned_other_stocks.set("直営二", 1000);
+             g.data.player_companies.find("直営二")->stock_price = kMaxYen;
+             g.data.sync_current_company_data();
+             liquidate_assets_for_main_company(g, "マロウ本社");
+         },
+         [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -11,6 +11,7 @@
 #include "sim/valuation.hpp"
 #include "state/share_counts.hpp"
 #include "state/tile_fields.hpp"
+#include "state/value_ranges.hpp"
 #include "text/format.hpp"
 
 namespace mg {
@@ -109,7 +110,7 @@ void liquidate_assets_for_main_company(Game& game, std::string_view name) {
     std::vector<std::string> sold;
     double proceeds = 0;
     auto take = [&](double amount) {
-        main().cash += amount;
+        main().cash = saturated_yen(main().cash + amount);
         main().keys.add(CompanyKey::cash);
         proceeds += amount;
     };
@@ -194,7 +195,7 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
         if (count <= 0) continue;
         const double amount = static_cast<double>(count) * held->stock_price;
         held->ownership.erase(company_name);
-        company().cash += amount;
+        company().cash = saturated_yen(company().cash + amount);
         company().keys.add(CompanyKey::cash);
         proceeds += amount;
         sold.push_back(target + " (" + std::to_string(count) + "株)");
@@ -219,7 +220,7 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
     for (std::size_t k = 0; k < buildings.size(); ++k) {
         if (company().cash >= 0) break;
         const auto [value, index] = buildings[k];
-        company().cash += kFireSaleRate * value;
+        company().cash = saturated_yen(company().cash + kFireSaleRate * value);
         company().keys.add(CompanyKey::cash);
         const BuildingRecord b = data.owned_buildings[index];
         data.owned_buildings.erase(data.owned_buildings.begin() + static_cast<std::ptrdiff_t>(index));
@@ -244,7 +245,7 @@ void liquidate_assets_to_avoid_bankruptcy(Game& game, std::string_view name) {
     std::vector<std::string> children_sold;
     for (const auto& [assets, child] : children) {
         if (company().cash >= 0) break;
-        company().cash += kFireSaleRate * assets;
+        company().cash = saturated_yen(company().cash + kFireSaleRate * assets);
         company().keys.add(CompanyKey::cash);
         demote_subsidiary_to_rival(game, child);
         children_sold.push_back(child);
