@@ -471,23 +471,30 @@ void HoldingWeb::forget_holders_of(std::uint32_t node) {
             for (const Edge& e : edges_[from]) holders_[e.to].push_back(from);
     }
     ++invalidation_;
-    std::vector<std::uint32_t> todo{node};
+    // (node, the node it holds that changed; kUnvisited for the node whose own base changed)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> todo{{node, kUnvisited}};
+    auto push_holders = [&](std::uint32_t v) {
+        for (std::uint32_t h : holders_[v]) todo.emplace_back(h, v);
+    };
     while (!todo.empty()) {
-        const std::uint32_t v = todo.back();
+        const auto [v, changed] = todo.back();
         todo.pop_back();
         if (component_[v] == kUnvisited) continue;
         Component& comp = components_[component_[v]];
         if (comp.members.size() > 1) {
+            // Only a member whose base or holding outside the group changed has a new own value.
+            if (comp.chains && comp.own_known && (changed == kUnvisited || component_[changed] != component_[v]))
+                comp.own_stale.push_back(position_[v]);
             if (comp.mark == invalidation_) continue;
             comp.mark = invalidation_;
-            comp.prepared = comp.own_known = false;
+            comp.prepared = false;
             for (std::uint32_t m : comp.members) {
                 known_[m] = 0;
-                todo.insert(todo.end(), holders_[m].begin(), holders_[m].end());
+                push_holders(m);
             }
         } else if (known_[v]) {
             known_[v] = 0;
-            todo.insert(todo.end(), holders_[v].begin(), holders_[v].end());
+            push_holders(v);
         }
     }
 }
@@ -700,11 +707,15 @@ void HoldingWeb::classify(Component& comp) {
 void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
     const ChainWeights& c = *comp.chains;
     const std::size_t n = comp.members.size();
-    if (!comp.own_known) {
+    if (!comp.own_known || !comp.own_stale.empty()) {
         const std::uint32_t id = component_[comp.members.front()];
-        comp.own.resize(n);
-        comp.own_error.resize(n);
-        for (std::size_t j = 0; j < n; ++j) {
+        if (!comp.own_known) {
+            comp.own.resize(n);
+            comp.own_error.resize(n);
+            comp.own_stale.clear();
+            for (std::size_t j = 0; j < n; ++j) comp.own_stale.push_back(static_cast<std::uint32_t>(j));
+        }
+        for (const std::uint32_t j : comp.own_stale) {
             const std::uint32_t m = comp.members[j];
             double held = 0, error = 0;
             for (const Edge& e : edges_[m]) {
@@ -716,6 +727,7 @@ void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
             comp.own_error[j] = error + static_cast<double>(edges_[m].size() + 1) * kUnitRounding * std::fabs(comp.own[j]);
         }
         comp.own_known = true;
+        comp.own_stale.clear();
     }
     const bool left_out = !c.exact && track_bounds_;
     if (left_out && !comp.prepared) prepare(comp);

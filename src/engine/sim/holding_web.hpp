@@ -129,7 +129,8 @@ private:
         bool prepared = false;               // bound computed for the current base
         bool classified = false;
         std::vector<double> own, own_error;  // per member: worth without the group, and its error
-        bool own_known = false;              // own computed for the current base
+        bool own_known = false;              // own computed for the current base, but for
+        std::vector<std::uint32_t> own_stale;  // the members (by position) whose own changed since
         std::shared_ptr<const ChainWeights> chains;  // null for a group walked chain by chain
         std::unique_ptr<GroupShape> shape;           // the group's holdings among its members
         std::uint32_t mark = 0;                      // the last invalidation that reached it
