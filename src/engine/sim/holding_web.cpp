@@ -81,7 +81,14 @@ public:
 
     /// Appends the row (sum plus carry, in member order) to m and e, and clears the scratch.
     void finish(SparseRows& m, SparseRows& e) {
-        std::sort(list_.begin(), list_.end());
+        // In member order: sorted when few were touched, else read off the flags in one pass.
+        if (list_.size() * 16 < touched_.size()) {
+            std::sort(list_.begin(), list_.end());
+        } else {
+            list_.clear();
+            for (std::uint32_t j = 0; j < touched_.size(); ++j)
+                if (touched_[j]) list_.push_back(j);
+        }
         for (std::uint32_t j : list_) {
             const double w = sum_[j] + carry_[j];
             if (w != 0) {
@@ -488,10 +495,14 @@ void HoldingWeb::forget_holders_of(std::uint32_t node) {
             if (comp.mark == invalidation_) continue;
             comp.mark = invalidation_;
             comp.prepared = false;
+            // A holder is known only while all it holds is: when no member was known, no holder is.
+            bool any_known = false;
             for (std::uint32_t m : comp.members) {
+                any_known = any_known || known_[m];
                 known_[m] = 0;
-                push_holders(m);
             }
+            if (any_known)
+                for (std::uint32_t m : comp.members) push_holders(m);
         } else if (known_[v]) {
             known_[v] = 0;
             push_holders(v);
