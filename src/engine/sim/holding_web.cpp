@@ -414,6 +414,10 @@ HoldingWeb::HoldingWeb(std::vector<double> base)
     recompute_scale();
 }
 
+HoldingWeb::HoldingWeb(std::vector<double> base, double scale) : HoldingWeb(std::move(base)) {
+    tolerance_ = kRelativeTolerance * scale;
+}
+
 HoldingWeb::~HoldingWeb() = default;
 
 void HoldingWeb::forget_chain_weights() { chain_weights_cache().clear(); }

@@ -83,6 +83,10 @@ public:
 
     /// A web of nodes worth base[i] on their own, without holdings yet.
     explicit HoldingWeb(std::vector<double> base);
+    /// A web that is the part of a larger one a question reaches: the walk's pruning follows the
+    /// larger web's sum of every node's |base|, `scale`, so the answers are the larger web's.
+    /// Its bases are not changed afterwards.
+    HoldingWeb(std::vector<double> base, double scale);
     ~HoldingWeb();
     HoldingWeb(const HoldingWeb&) = delete;
     HoldingWeb& operator=(const HoldingWeb&) = delete;
