@@ -8,8 +8,8 @@
 #include <QStackedWidget>
 
 #include "app/game_app.hpp"
-#include "app/title_screen.hpp"
 #include "screens/gameplay_screen.hpp"
+#include "screens/title_screen.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 #include "late_game_state.hpp"
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "map/new_game.hpp"
 
 namespace {

@@ -53,26 +53,23 @@ check_installed_files() {
   done
 }
 
-# Starts the installed game itself: once it has built its screens (the end roll's background
-# path is printed then) it must still be running a second later, and must not have missed a
-# picture, a track, a translation or the font.
+# Starts the installed game itself: it must still be running five seconds later (its screens
+# built, the title music asked for) and must not have missed a picture, a track, a translation
+# or the font. Where it found them is the probe's to check.
 check_game_starts() {
-  local bin=$1 data=$2 log=$tmp/game.log pid i
+  local bin=$1 log=$tmp/game.log pid i
   run_as_player "$bin/marrowgate" >"$log" 2>&1 &
   pid=$!
-  for i in $(seq 300); do
-    grep -q "^Ending background path: " "$log" && break
+  for i in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  sleep 1
   kill -0 "$pid" 2>/dev/null || fail "marrowgate stopped: $(cat "$log")"
   kill "$pid"
   wait "$pid" || true
   # Music, images, Qt's Japanese translations and the Japanese font all say "見つかりません" when
   # missing; only a machine without a sound device may say it.
   ! grep -v "音声出力デバイスが見つかりません" "$log" | grep -q "見つかりません" || fail "marrowgate missed a file: $(cat "$log")"
-  grep -qxF "Ending background path: $data/img/marrowgateB.png" "$log" || fail "marrowgate looked elsewhere: $(cat "$log")"
 }
 
 # A year of the headless simulator from the installed tree.

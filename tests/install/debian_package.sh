@@ -25,7 +25,7 @@ check_installed_files "$tmp/root/usr" "$app_id"
 # The metainfo together with the menu entry and the icons it points to, as a software centre reads them.
 appstreamcli validate-tree --no-net "$tmp/root" >"$tmp/tree.log" 2>&1 || { cat "$tmp/tree.log"; fail "appstreamcli validate-tree"; }
 check_simulator_runs "$tmp/root/usr/bin"
-check_game_starts "$tmp/root/usr/bin" "$tmp/root/usr/share/marrowgate"
+check_game_starts "$tmp/root/usr/bin"
 cp "$probe" "$tmp/root/usr/bin/"
 run_as_player "$tmp/root/usr/bin/$(basename "$probe")" title_screen_finds_every_resource || fail "the unpacked game (probe) failed"
 echo "debian package: ok ($(basename "$deb"), $(du -k "$deb" | cut -f1) KiB)"

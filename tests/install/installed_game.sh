@@ -11,7 +11,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check_installed_files "$prefix" "$app_id"
 check_simulator_runs "$prefix/bin"
-check_game_starts "$prefix/bin" "$prefix/share/marrowgate"
+check_game_starts "$prefix/bin"
 
 cp "$probe" "$prefix/bin/"
 run_as_player "$prefix/bin/$(basename "$probe")" || fail "the installed game (probe) failed"

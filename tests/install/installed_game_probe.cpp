@@ -16,8 +16,8 @@
 #include "app/game_app.hpp"
 #include "app/resources.hpp"
 #include "app/sound_manager.hpp"
-#include "app/title_screen.hpp"
 #include "screens/help_screen.hpp"
+#include "screens/title_screen.hpp"
 
 using mg::MessageBox;
 using mg::ui::GameApp;

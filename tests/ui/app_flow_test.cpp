@@ -20,13 +20,14 @@
 #include "app/game_app.hpp"
 #include "app/resources.hpp"
 #include "app/sound_manager.hpp"
-#include "app/title_screen.hpp"
+#include "screens/title_screen.hpp"
 #include "dialogs/message_history_dialog.hpp"
 #include "dialogs/year_end_report_dialog.hpp"
 #include "screens/credits_screen.hpp"
 #include "screens/help_screen.hpp"
 #include "screens/chart_support.hpp"
 #include "screens/overview_screen.hpp"
+#include "screens/roll_texts.hpp"
 #include "screens/stock_chart_screen.hpp"
 #include "sim/valuation.hpp"
 #include "text/format.hpp"
@@ -423,7 +424,7 @@ private slots:
         QCOMPARE(title->logo_label->pixmap().isNull(), !with_images);
         QCOMPARE(title->logo_label->text(), with_images ? QString() : QStringLiteral("ロゴ画像エラー"));
 
-        const QString roll = GameApp::staff_roll_html();
+        const QString roll = mg::ui::staff_roll_text();
         QCOMPARE(roll.contains(QStringLiteral("logo_title.png")), with_images);
         QVERIFY(roll.contains(QStringLiteral("Created for Simulation Game Fans")));
 

@@ -35,7 +35,7 @@
 #include "app/qt_translations.hpp"
 #include "app/sound_controls.hpp"
 #include "app/sound_manager.hpp"
-#include "app/title_screen.hpp"
+#include "screens/title_screen.hpp"
 #include "dialogs/create_sales_office_dialog.hpp"
 #include "dialogs/hostile_takeover_dialog.hpp"
 #include "dialogs/message_history_dialog.hpp"

@@ -26,7 +26,7 @@
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
 #include "screen_fixture.hpp"
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
 using mg::BoxKind;

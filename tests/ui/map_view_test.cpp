@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "map/zoom.hpp"
 
 namespace {

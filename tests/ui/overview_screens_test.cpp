@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "screen_fixture.hpp"
 #include "screens/chart_support.hpp"
 #include "screens/line_chart_widget.hpp"

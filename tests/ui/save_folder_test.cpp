@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "app/resources.hpp"
-#include "app/title_screen.hpp"
 #include "screens/help_screen.hpp"
+#include "screens/title_screen.hpp"
 
 #include "qt_test_helpers.hpp"
 

@@ -11,10 +11,10 @@
 
 #include "app/dialog_width.hpp"
 #include "app/game_app.hpp"
-#include "app/title_screen.hpp"
+#include "screens/title_screen.hpp"
 #include "dialogs/group_company_dialogs.hpp"
 #include "engine/state_builder.hpp"
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
 namespace {

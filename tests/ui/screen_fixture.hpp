@@ -12,7 +12,7 @@
 
 #include "engine/map_fixture.hpp"
 #include "engine/state_builder.hpp"
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
 
 namespace mg::test {

@@ -63,10 +63,6 @@ public:
     /// Makes the overview redraw from the state even while hidden.
     void refresh_overview_screen();
 
-    /// The rich text of the staff roll and of the end-of-game rolls.
-    static QString staff_roll_html();
-    QString end_roll_html(bool is_win) const;
-
     Game& game() { return *game_; }
     QStackedWidget* stack() const { return stack_; }
     SoundManager* sound_manager() const { return sound_manager_; }

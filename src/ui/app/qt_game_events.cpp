@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 
 namespace mg::ui {
 

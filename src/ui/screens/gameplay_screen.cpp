@@ -1,75 +1,30 @@
 // GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
 #include "screens/gameplay_screen.hpp"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QStringList>
 #include <QVBoxLayout>
 #include <QtDebug>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
-#include "actions/company_switch.hpp"
-#include "actions/equity.hpp"
-#include "actions/fund_transfer.hpp"
-#include "actions/group_companies.hpp"
-#include "actions/loans.hpp"
-#include "actions/research.hpp"
 #include "actions/saving.hpp"
-#include "actions/share_sales.hpp"
-#include "actions/subsidiaries.hpp"
-#include "actions/takeover.hpp"
 #include "app/qt_game_events.hpp"
 #include "app/qt_text.hpp"
 #include "app/resources.hpp"
-#include "construction/brands.hpp"
-#include "construction/bulk_tools.hpp"
-#include "construction/construction.hpp"
-#include "construction/landmarks.hpp"
-#include "dialogs/bulk_acquire_dialog.hpp"
-#include "dialogs/create_brand_dialog.hpp"
-#include "dialogs/create_sales_office_dialog.hpp"
-#include "dialogs/create_sub_company_dialog.hpp"
-#include "dialogs/group_company_dialogs.hpp"
-#include "dialogs/hostile_takeover_dialog.hpp"
-#include "dialogs/issue_stock_dialog.hpp"
-#include "dialogs/landmark_dialog.hpp"
-#include "dialogs/loan_dialog.hpp"
-#include "dialogs/message_history_dialog.hpp"
-#include "dialogs/research_dialog.hpp"
-#include "dialogs/sell_other_stock_dialog.hpp"
-#include "dialogs/sell_stock_dialog.hpp"
-#include "dialogs/stock_buyback_dialog.hpp"
-#include "dialogs/transfer_selection_dialog.hpp"
-#include "dialogs/year_end_report_dialog.hpp"
-#include "map/map_generation.hpp"
-#include "map/map_view.hpp"
-#include "market/sales_offices.hpp"
-#include "month/monthly_turn.hpp"
-#include "sim/valuation.hpp"
-#include "state/build_menu.hpp"
+#include "board/map_view.hpp"
+#include "construction/map_modes.hpp"
+#include "screens/control_panel.hpp"
+#include "screens/info_panel.hpp"
+#include "screens/screen_dialogs.hpp"
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
-#include "text/format.hpp"
-#include "views/panel.hpp"
 
 namespace mg::ui {
 
@@ -77,15 +32,6 @@ namespace {
 
 constexpr int kLeftPanelWidth = 300;
 constexpr int kRightPanelWidth = 270;
-
-/// The speed buttons and their month lengths in milliseconds.
-constexpr std::pair<const char*, int> kSpeeds[] = {{"x1 再生", 2000}, {"x2 再生", 1000}, {"x4 再生", 500}};
-
-/// The left panel's figures, top to bottom.
-constexpr std::string_view kInfoKeys[] = {"assets",       "cash",       "stock_price",     "stock_info",
-                                          "date",         "building_count", "sales_breakdown", "owned_stocks_value",
-                                          "dividends",    "loan_status", "research_points", "active_buffs",
-                                          "status_msg"};
 
 QScrollArea* side_scroll_area(QWidget* content, int width) {
     auto* area = new QScrollArea;
@@ -101,31 +47,18 @@ std::filesystem::path to_path(const QString& dir) { return std::filesystem::path
 
 }  // namespace
 
-BoxPresenter message_box_presenter(QWidget* parent) {
-    return [parent](const MessageBox& box) {
-        const QString title = qs(box.title);
-        const QString text = qs(box.text);
-        switch (box.kind) {
-            case BoxKind::question:
-                return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-                       QMessageBox::Yes;
-            case BoxKind::warning:
-                QMessageBox::warning(parent, title, text);
-                return true;
-            case BoxKind::information:
-                QMessageBox::information(parent, title, text);
-                return true;
-        }
-        return true;
-    };
-}
-
 GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
-    : QWidget(parent), game_(game), boxes_(std::move(boxes)) {
+    : QWidget(parent),
+      game_(game),
+      boxes_(std::move(boxes)),
+      clock_(game_, this),
+      actions_(game_, boxes_,
+               {this, [this] { return clock_.ended(); }, [this] { refresh_after_action(); }, [this] { update_ui(); }}) {
     setFocusPolicy(Qt::StrongFocus);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(side_scroll_area(build_info_panel(), kLeftPanelWidth));
+    info_panel_ = new InfoPanel(game_, actions_);
+    layout->addWidget(side_scroll_area(info_panel_, kLeftPanelWidth));
 
     map_view_ = new MapView(game_);
     auto* map_area = new QScrollArea;
@@ -139,8 +72,10 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
     auto* right_layout = new QVBoxLayout(right);
     right_layout->setContentsMargins(0, 0, 0, 0);
     right_layout->setSpacing(4);
-    right_layout->addWidget(side_scroll_area(build_control_panel(), kRightPanelWidth), 1);
-    right_layout->addWidget(build_speed_panel());
+    control_panel_ = new ControlPanel(game_, actions_);
+    right_layout->addWidget(side_scroll_area(control_panel_, kRightPanelWidth), 1);
+    clock_panel_ = new ClockPanel(clock_, this);
+    right_layout->addWidget(clock_panel_);
     layout->addWidget(right);
 
     // Z / X zoom wherever the focus is on this screen (the switcher would take letters for its
@@ -151,270 +86,40 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, [this, in] { in ? map_view_->zoom_in() : map_view_->zoom_out(); });
     }
 
-    events_ = std::make_unique<QtGameEvents>(status_label_, map_view_);
+    events_ = std::make_unique<QtGameEvents>(info_panel_->status_label(), map_view_);
     connect(events_.get(), &QtGameEvents::panel_refresh_needed, this, &GamePlayScreen::update_ui);
     connect(events_.get(), &QtGameEvents::companies_updated, this, &GamePlayScreen::companies_changed);
     game_.set_events(events_.get());
+    dialogs_ = std::make_unique<ScreenDialogs>(game_, events_.get(), this);
 
-    connect(map_view_, &MapView::tile_clicked, this, &GamePlayScreen::on_tile_clicked);
+    connect(map_view_, &MapView::tile_clicked, this, [this](int x, int y) { actions_.on_tile_clicked(x, y); });
 
-    timer_.setInterval(2000);
-    connect(&timer_, &QTimer::timeout, this, &GamePlayScreen::pass_month);
-    show_clock_state();
+    connect(info_panel_, &InfoPanel::history_clicked, this, &GamePlayScreen::show_message_history);
+    connect(info_panel_, &InfoPanel::report_clicked, this, &GamePlayScreen::show_year_end_report);
+    connect(info_panel_, &InfoPanel::overview_clicked, this, &GamePlayScreen::overview_requested);
+    connect(info_panel_, &InfoPanel::chart_clicked, this, &GamePlayScreen::chart_requested);
+    connect(info_panel_, &InfoPanel::title_clicked, this, &GamePlayScreen::return_to_title);
+    connect(info_panel_, &InfoPanel::save_clicked, this, &GamePlayScreen::perform_save);
+
+    clock_.report_to(events_.get());
+    connect(&clock_, &GameClock::year_closed, this,
+            [this] { info_panel_->set_report_available(game_.year_end_report.has_value()); });
+    connect(&clock_, &GameClock::autosave_due, this, &GamePlayScreen::autosave);
+    connect(&clock_, &GameClock::year_end_report_ready, this, [this] { dialogs_->year_end_report_ready(); });
+    connect(&clock_, &GameClock::game_over, this, &GamePlayScreen::end_game);
 
     update_ui();
 }
 
 GamePlayScreen::~GamePlayScreen() {
-    timer_.stop();
     if (&game_.events() == events_.get()) game_.set_events(nullptr);
 }
 
-QWidget* GamePlayScreen::build_info_panel() {
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(10, 10, 10, 10);
-
-    auto* switch_row = new QHBoxLayout;
-    switch_row->addWidget(new QLabel(QStringLiteral("操作会社:")));
-    company_switcher_ = new QComboBox;
-    company_switcher_->setObjectName(QStringLiteral("company_switcher"));
-    // A long company name shortens in the box instead of widening the panel.
-    company_switcher_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    company_switcher_->setMinimumContentsLength(8);
-    connect(company_switcher_, &QComboBox::currentIndexChanged, this, &GamePlayScreen::switch_company_by_index);
-    switch_row->addWidget(company_switcher_, 1);
-    layout->addLayout(switch_row);
-
-    connect(add_button(layout, QStringLiteral("会社名変更"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::rename_player_company);
-    connect(add_button(layout, QStringLiteral("新会社設立（直営）"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::create_new_player_company);
-    connect(add_button(layout, QStringLiteral("会社統合（親会社へ）"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::merge_into_main_company);
-
-    progress_label_ = new QLabel(QStringLiteral("目標達成度: 0%"));
-    progress_label_->setObjectName(QStringLiteral("progress_label"));
-    progress_label_->setWordWrap(true);
-    progress_label_->setStyleSheet(QStringLiteral("font-weight: bold; margin-top: 10px;"));
-    layout->addWidget(progress_label_);
-
-    progress_bar_ = new QProgressBar;
-    progress_bar_->setObjectName(QStringLiteral("progress_bar"));
-    progress_bar_->setRange(0, 100);
-    progress_bar_->setValue(0);
-    progress_bar_->setFixedHeight(15);
-    progress_bar_->setAlignment(Qt::AlignCenter);
-    progress_bar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #4CAF50; }"));
-    layout->addWidget(progress_bar_);
-
-    for (std::string_view key : kInfoKeys) {
-        auto* label = new QLabel;
-        label->setObjectName(qs(key));
-        label->setWordWrap(true);
-        layout->addWidget(label);
-        info_labels_[key] = label;
-    }
-    status_label_ = info_labels_["status_msg"];
-    status_label_->setText(QStringLiteral("メッセージ: なし"));
-    // The status line keeps one message; a click on it (or the button) opens the history.
-    status_label_->setToolTip(QStringLiteral("クリックでメッセージ履歴を表示"));
-    status_label_->setCursor(Qt::PointingHandCursor);
-    status_label_->installEventFilter(this);
-    connect(add_button(layout, QStringLiteral("メッセージ履歴"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::show_message_history);
-    report_button_ = add_button(layout, QStringLiteral("決算報告"), false);
-    report_button_->setEnabled(false);
-    connect(report_button_, &QPushButton::clicked, this, &GamePlayScreen::show_year_end_report);
-
-    const std::pair<const char*, void (GamePlayScreen::*)()> finance_buttons[] = {
-        {"株式発行", &GamePlayScreen::show_issue_stock_dialog},
-        {"株式売却", &GamePlayScreen::show_sell_stock_dialog},
-        {"株式切り下げ", &GamePlayScreen::show_stock_buyback_dialog},
-        {"銀行から融資を受ける", &GamePlayScreen::show_loan_dialog},
-        {"ローン返済", &GamePlayScreen::show_repay_loan_dialog},
-        {"株式買収 (M&A)", &GamePlayScreen::show_hostile_takeover_dialog},
-        {"他社株式売却", &GamePlayScreen::show_sell_other_stock_dialog}};
-    for (const auto& [label, action] : finance_buttons)
-        connect(add_button(layout, QString::fromUtf8(label), false), &QPushButton::clicked, this, action);
-    connect(add_button(layout, QStringLiteral("概要"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::overview_requested);
-    connect(add_button(layout, QStringLiteral("子会社売却"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::sell_subsidiary);
-    connect(add_button(layout, QStringLiteral("株価グラフ表示"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::chart_requested);
-    connect(add_button(layout, QStringLiteral("タイトルへ戻る"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::return_to_title);
-    connect(add_button(layout, QStringLiteral("セーブ"), false), &QPushButton::clicked, this,
-            &GamePlayScreen::perform_save);
-    layout->addStretch();
-    return panel;
-}
-
-QWidget* GamePlayScreen::build_control_panel() {
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setAlignment(Qt::AlignTop);
-    layout->setSpacing(3);  // the whole menu fits a full-HD window without scrolling
-    const QMargins margins = layout->contentsMargins();
-    layout->setContentsMargins(margins.left(), margins.top(), margins.right(), 3);
-
-    layout->addWidget(new QLabel(QStringLiteral("--- 建設メニュー ---")));
-    control_layout_ = layout;
-    management_label_ = new QLabel(QStringLiteral("--- 経営メニュー ---"));
-    layout->addWidget(management_label_);
-    sync_build_buttons();
-
-    connect(add_button(layout, QStringLiteral("営業所設立"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_sales_office);
-    connect(add_button(layout, QStringLiteral("営業所統合 (資産回収)"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::integrate_sales_office);
-    connect(add_button(layout, QStringLiteral("子会社（不動産）設立"), true), &QPushButton::clicked, this,
-            [this] { create_subsidiary(SubsidiaryKind::real_estate); });
-    connect(add_button(layout, QStringLiteral("飲食ブランド創設"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_restaurant_brand);
-    connect(add_button(layout, QStringLiteral("事業譲渡 (一括選択)"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::start_bulk_transfer);
-    add_mode_button(layout, MapMode::transfer, &individual_transfer_btn_);
-    individual_transfer_btn_->setObjectName(QStringLiteral("individual_transfer_btn"));
-    connect(add_button(layout, QStringLiteral("合弁事業の設立"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::create_joint_venture);
-    add_mode_button(layout, MapMode::acquire, &acquire_building_btn_);
-    acquire_building_btn_->setObjectName(QStringLiteral("acquire_building_btn"));
-    connect(add_button(layout, QStringLiteral("子会社統合"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::merge_sub_companies);
-    add_mode_button(layout, MapMode::expand, nullptr);
-    add_mode_button(layout, MapMode::rename, &rename_btn_);
-    rename_btn_->setObjectName(QStringLiteral("rename_btn"));
-    add_mode_button(layout, MapMode::remove, &delete_btn_);
-    delete_btn_->setObjectName(QStringLiteral("delete_btn"));
-    const std::pair<const char*, SubsidiaryKind> founders[] = {{"総合開発会社設立", SubsidiaryKind::investment},
-                                                                {"証券会社設立", SubsidiaryKind::securities},
-                                                                {"チェーン店運営会社設立", SubsidiaryKind::chain_store}};
-    for (const auto& [label, kind] : founders) {
-        const SubsidiaryKind k = kind;
-        connect(add_button(layout, QString::fromUtf8(label), true), &QPushButton::clicked, this,
-                [this, k] { create_subsidiary(k); });
-    }
-    connect(add_button(layout, QStringLiteral("研究開発"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_research_dialog);
-    connect(add_button(layout, QStringLiteral("巨大プロジェクト建設"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_landmark_dialog);
-    connect(add_button(layout, QStringLiteral("資金移動"), true), &QPushButton::clicked, this,
-            &GamePlayScreen::show_fund_transfer_dialog);
-    add_mode_button(layout, MapMode::upgrade, nullptr);
-    layout->addStretch();
-    return panel;
-}
-
-QWidget* GamePlayScreen::build_speed_panel() {
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setSpacing(3);
-    const QMargins margins = layout->contentsMargins();
-    layout->setContentsMargins(margins.left(), 0, margins.right() + 2, 0);  // in line with the menus' frame
-    layout->addWidget(new QLabel(QStringLiteral("--- ゲーム速度 ---")));
-    // Two lit groups: paused or running, and the chosen speed (kept while paused).
-    auto* run_group = new QButtonGroup(this);
-    stop_button_ = add_button(layout, QStringLiteral("停止"), true);
-    play_button_ = add_button(layout, QStringLiteral("再生"), true);
-    for (QPushButton* button : {stop_button_, play_button_}) {
-        button->setCheckable(true);
-        run_group->addButton(button);
-    }
-    connect(stop_button_, &QPushButton::clicked, this, &GamePlayScreen::stop_game);
-    connect(play_button_, &QPushButton::clicked, this, &GamePlayScreen::resume_game);
-    auto* speed_group = new QButtonGroup(this);
-    for (const auto& [label, interval] : kSpeeds) {
-        const int ms = interval;
-        QPushButton* button = add_button(layout, QString::fromUtf8(label), true);
-        button->setCheckable(true);
-        speed_group->addButton(button);
-        speed_buttons_.push_back(button);
-        connect(button, &QPushButton::clicked, this, [this, ms] { change_speed(ms); });
-    }
-    speed_area_ = layout;
-
-    // Space pauses and resumes, 1 / 2 / 3 pick x1 / x2 / x4, wherever the focus is on this screen.
-    const auto shortcut = [this](int key, auto slot) {
-        auto* s = new QShortcut(QKeySequence(key), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(Qt::Key_Space, [this] { clock_running() ? stop_game() : resume_game(); });
-    for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
-        const int ms = kSpeeds[i].second;
-        shortcut(Qt::Key_1 + static_cast<int>(i), [this, ms] { change_speed(ms); });
-    }
-    return panel;
-}
-
-QPushButton* GamePlayScreen::add_button(QVBoxLayout* layout, const QString& label, bool expanding) {
-    auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    if (expanding) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(button);
-    return button;
-}
-
-void GamePlayScreen::sync_build_buttons() {
-    // The engine keeps the menu's order: catalogue rows, then the buttons added during play (a
-    // load restores the tower block first, then the brands). New ones go above the management menu.
-    for (const BuildButton& entry : build_menu(game_.data, game_.modes)) {
-        if (std::find(build_button_names_.begin(), build_button_names_.end(), entry.name) != build_button_names_.end())
-            continue;
-        build_button_names_.push_back(entry.name);
-        auto* button = new QPushButton(qs(entry.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        control_layout_->insertWidget(control_layout_->indexOf(management_label_), button);
-        connect(button, &QPushButton::clicked, this, [this, building = entry.name] {
-            press_build_button(game_, building);
-            finish_action({});
-        });
-    }
-}
-
-void GamePlayScreen::add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field) {
-    static const std::pair<MapMode, const char*> fixed_labels[] = {{MapMode::expand, "増築"},
-                                                                   {MapMode::upgrade, "建物アップグレード"}};
-    static const std::pair<MapMode, ModeButton> changing[] = {{MapMode::transfer, ModeButton::transfer},
-                                                              {MapMode::acquire, ModeButton::acquire},
-                                                              {MapMode::rename, ModeButton::rename},
-                                                              {MapMode::remove, ModeButton::remove}};
-    QString label;
-    for (const auto& [m, text] : fixed_labels)
-        if (m == mode) label = QString::fromUtf8(text);
-    for (const auto& [m, which] : changing)
-        if (m == mode) label = qs(mode_button_label(MapModeState{}, which));
-    QPushButton* button = add_button(layout, label, true);
-    if (field) *field = button;
-    connect(button, &QPushButton::clicked, this, [this, mode] { enter_mode(mode); });
-}
-
-// --- the panel ---
+// --- the panels ---
 
 void GamePlayScreen::update_ui() {
-    update_company_switch_combo();
-    const PanelTexts panel = panel_texts(game_);
-    if (panel.has_main_company) {
-        progress_bar_->setValue(panel.progress_value);
-        progress_label_->setText(qs(panel.progress_label));
-        progress_bar_->setVisible(panel.progress_visible);
-    }
-    const auto set = [this](std::string_view key, const std::string& text) { info_labels_[key]->setText(qs(text)); };
-    set("assets", panel.assets);
-    set("cash", panel.cash);
-    set("stock_price", panel.stock_price);
-    set("stock_info", panel.stock_info);
-    set("date", panel.date);
-    set("building_count", panel.building_count);
-    set("sales_breakdown", panel.sales_breakdown);
-    set("owned_stocks_value", panel.owned_stocks_value);
-    set("dividends", panel.dividends);
-    set("loan_status", panel.loan_status);
-    info_labels_["loan_status"]->setStyleSheet(panel.loan_in_red ? QStringLiteral("color: red;") : QString());
-    set("research_points", panel.research_points);
-    set("active_buffs", panel.active_buffs);
-    refresh_mode_buttons();
+    info_panel_->update_figures();
+    control_panel_->refresh_mode_buttons();
 }
 
 void GamePlayScreen::update_all_tile_colors() {
@@ -422,456 +127,68 @@ void GamePlayScreen::update_all_tile_colors() {
     events_->apply_pending();
 }
 
-void GamePlayScreen::update_company_switch_combo() {
-    const QSignalBlocker blocker(company_switcher_);
-    QStringList names;
-    for (const std::string& name : company_switcher_entries(game_.data)) names << qs(name);
-    QStringList shown;
-    for (int i = 0; i < company_switcher_->count(); ++i) shown << company_switcher_->itemText(i);
-    if (names != shown) {
-        company_switcher_->clear();
-        company_switcher_->addItems(names);
-    }
-    company_switcher_->setCurrentIndex(company_switcher_->findText(qs(game_.data.current_player_company_name)));
-}
+void GamePlayScreen::update_company_switch_combo() { info_panel_->update_company_switch_combo(); }
 
-void GamePlayScreen::switch_company_by_index(int index) {
-    const QString name = company_switcher_->itemText(index);
-    if (name.isEmpty()) return;
-    const ActionResult result = pick_company(game_, name.toStdString());
-    finish_action(result);
-    if (!result.boxes.empty()) update_company_switch_combo();
-}
+QString GamePlayScreen::status_text() const { return info_panel_->status_label()->text(); }
 
-QString GamePlayScreen::status_text() const { return status_label_->text(); }
+void GamePlayScreen::add_to_speed_area(QWidget* widget) { clock_panel_->add_widget(widget); }
 
-// --- the clock ---
-
-void GamePlayScreen::stop_game() {
-    timer_.stop();
-    show_clock_state();
-}
-
-void GamePlayScreen::resume_game() {
-    if (!ended_ && !timer_.isActive()) timer_.start();
-    show_clock_state();
-}
-
-void GamePlayScreen::change_speed(int interval_ms) {
-    timer_.setInterval(interval_ms);
-    show_clock_state();
-}
-
-void GamePlayScreen::show_clock_state() {
-    if (!stop_button_) return;
-    (timer_.isActive() ? play_button_ : stop_button_)->setChecked(true);
-    for (std::size_t i = 0; i < speed_buttons_.size(); ++i)
-        if (kSpeeds[i].second == timer_.interval()) speed_buttons_[i]->setChecked(true);
-}
-
-void GamePlayScreen::pass_month() {
-    if (!isVisible()) {
-        stop_game();
-        return;
-    }
-    if (game_.turn_running) return;
-    const MonthOutcome outcome = mg::pass_month(game_);
+void GamePlayScreen::refresh_after_action() {
     events_->apply_pending();
-    if (outcome.year_closed) report_button_->setEnabled(game_.year_end_report.has_value());
-    if (outcome.kind == MonthOutcome::Kind::running) {
-        if (game_.data.game_month == 1) autosave();
-        if (outcome.year_closed && game_.year_end_report) {
-            if (report_dialog_) report_dialog_->set_report(*game_.year_end_report);
-            if (YearEndReportDialog::opens_automatically()) show_year_end_report();
-        }
-        return;
-    }
-    stop_game();
-    ended_ = true;
-    close_open_dialogs();
-    if (outcome.box) boxes_(*outcome.box);
-    emit game_ended(outcome.kind == MonthOutcome::Kind::victory);
-}
-
-bool GamePlayScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == status_label_ && event->type() == QEvent::MouseButtonRelease) show_message_history();
-    return QWidget::eventFilter(watched, event);
-}
-
-void GamePlayScreen::show_message_history() {
-    if (!history_dialog_) history_dialog_ = new MessageHistoryDialog(events_.get(), this);
-    history_dialog_->show();
-    history_dialog_->raise();
-    history_dialog_->activateWindow();
-}
-
-void GamePlayScreen::add_to_speed_area(QWidget* widget) { speed_area_->addWidget(widget); }
-
-MessageHistoryDialog* GamePlayScreen::message_history_dialog() const { return history_dialog_; }
-
-YearEndReportDialog* GamePlayScreen::year_end_report_dialog() const { return report_dialog_; }
-
-void GamePlayScreen::show_year_end_report() {
-    if (!game_.year_end_report) return;
-    if (!report_dialog_) {
-        report_dialog_ = new YearEndReportDialog(this);
-        report_dialog_->set_report(*game_.year_end_report);
-    }
-    report_dialog_->show();
-    report_dialog_->raise();
-}
-
-void GamePlayScreen::close_open_dialogs() {
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    QWidget* top = window();
-    const auto belongs = [top](const QWidget* w) {
-        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (p == top) return true;
-        return false;
-    };
-    // Innermost first, so that each nested dialog's answer is "cancelled" before its owner's.
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* dialog = qobject_cast<QDialog*>(*it); dialog && dialog->isVisible() && belongs(dialog))
-            dialog->reject();
-}
-
-bool GamePlayScreen::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted && !ended_; }
-
-bool GamePlayScreen::ask(const MessageBox& box) { return boxes_(box) && !ended_; }
-
-// --- map modes and clicks ---
-
-void GamePlayScreen::enter_mode(MapMode mode, std::optional<BuildSelection> selection) {
-    set_mode(game_, mode, std::move(selection));
-    finish_action({});
-}
-
-void GamePlayScreen::on_tile_clicked(int x, int y) {
-    bool answer_yes = true;
-    if (game_.modes.current_mode == MapMode::upgrade) {
-        const UpgradeQuote quote = quote_upgrade(game_, x, y);
-        if (quote.question) answer_yes = ask(*quote.question);
-        if (ended_) return;
-    }
-    finish_action(mg::on_tile_clicked(game_, x, y, answer_yes));
+    control_panel_->refresh_mode_buttons();
+    map_view_->update_footprint();
+    control_panel_->sync_build_buttons();
 }
 
 void GamePlayScreen::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
-            finish_action(on_key(game_, GameKey::escape));
+            actions_.finish_action(on_key(game_, GameKey::escape));
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            carry_out_selection();
+            actions_.carry_out_selection();
             break;
         default:
             QWidget::keyPressEvent(event);
     }
 }
 
-void GamePlayScreen::carry_out_selection() {
-    ReturnAnswer answer;
-    answer.asked = return_key_request(game_);
-    const ReturnRequest& request = answer.asked;
-    switch (request.ask) {
-        case ReturnAsk::nothing:
-            break;
-        case ReturnAsk::subsidiary: {
-            QStringList items;
-            for (const std::string& name : request.choices) items << qs(name);
-            bool ok = false;
-            const QString picked =
-                QInputDialog::getItem(this, qs(request.title), qs(request.label), items, 0, false, &ok);
-            if (ok && !picked.isEmpty()) answer.picked = picked.toStdString();
-            break;
-        }
-        case ReturnAsk::destination: {
-            BulkAcquireDialog dialog(request.acquisition, this);
-            if (dialog.exec() == QDialog::Accepted) answer.picked = dialog.selected_destination();
-            break;
-        }
-        case ReturnAsk::name: {
-            bool ok = false;
-            const QString name = QInputDialog::getText(this, qs(request.rename.title), qs(request.rename.label),
-                                                       QLineEdit::Normal, qs(request.rename.prefill), &ok);
-            if (ok) answer.picked = name.toStdString();
-            break;
-        }
-        case ReturnAsk::confirm:
-            answer.yes = boxes_(request.question);
-            break;
-    }
-    if (ended_) return;
-    finish_action(on_key(game_, GameKey::enter, answer));
+// --- the clock ---
+
+void GamePlayScreen::stop_game() { clock_.stop(); }
+
+void GamePlayScreen::resume_game() { clock_.resume(); }
+
+void GamePlayScreen::change_speed(int interval_ms) { clock_.change_speed(interval_ms); }
+
+void GamePlayScreen::pass_month() { clock_.pass_month(); }
+
+void GamePlayScreen::end_game(const MonthOutcome& outcome) {
+    close_open_dialogs();
+    if (outcome.box) boxes_(*outcome.box);
+    emit game_ended(outcome.kind == MonthOutcome::Kind::victory);
 }
 
-void GamePlayScreen::refresh_mode_buttons() {
-    const std::pair<QPushButton*, ModeButton> buttons[] = {{individual_transfer_btn_, ModeButton::transfer},
-                                                           {acquire_building_btn_, ModeButton::acquire},
-                                                           {rename_btn_, ModeButton::rename},
-                                                           {delete_btn_, ModeButton::remove}};
-    for (const auto& [button, which] : buttons)
-        if (button) button->setText(qs(mode_button_label(game_.modes, which)));
-}
+// --- the windows beside the game ---
 
-void GamePlayScreen::finish_action(const ActionResult& result) {
-    events_->apply_pending();
-    refresh_mode_buttons();
-    map_view_->update_footprint();
-    sync_build_buttons();
-    show_boxes(result.boxes);
-}
+void GamePlayScreen::show_message_history() { dialogs_->show_message_history(); }
 
-void GamePlayScreen::show_boxes(const std::vector<MessageBox>& boxes) {
-    for (const MessageBox& box : boxes) {
-        if (ended_) return;
-        boxes_(box);
-    }
-}
+void GamePlayScreen::show_year_end_report() { dialogs_->show_year_end_report(); }
 
-// --- sales offices ---
+MessageHistoryDialog* GamePlayScreen::message_history_dialog() const { return dialogs_->message_history_dialog(); }
 
-void GamePlayScreen::create_sales_office() {
-    const SalesOfficeQuote quote = quote_sales_office(game_);
-    if (!quote.can_open) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    CreateSalesOfficeDialog dialog(quote, this, [this](const SalesOfficeInput& input) {
-        const std::optional<MessageBox> problem = sales_office_name_problem(game_, input.name);
-        if (problem) boxes_(*problem);
-        return !problem;
-    });
-    if (!run_dialog(dialog)) return;
-    const SalesOfficeInput input = dialog.get_data();
-    finish_action(mg::create_sales_office(game_, input.name, input.type, static_cast<double>(input.cash)));
-}
+YearEndReportDialog* GamePlayScreen::year_end_report_dialog() const { return dialogs_->year_end_report_dialog(); }
 
-void GamePlayScreen::integrate_sales_office() {
-    const std::vector<std::string> offices = integrable_sales_offices(game_);
-    if (offices.empty()) {
-        boxes_(no_integrable_office_box());
-        return;
-    }
-    QStringList items;
-    for (const std::string& office : offices) items << qs(office);
-    bool ok = false;
-    const QString picked = QInputDialog::getItem(this, QStringLiteral("営業所統合"),
-                                                 QStringLiteral("統合（閉鎖）する営業所を選択:"), items, 0, false, &ok);
-    if (!ok || ended_) return;
-    const std::string name = picked.toStdString();
-    const bool yes = ask(integrate_sales_office_question(game_, name));
-    if (ended_) return;
-    finish_action(mg::integrate_sales_office(game_, name, yes));
-}
-
-// --- finance and share trading ---
-
-void GamePlayScreen::show_issue_stock_dialog() {
-    IssueStockDialog dialog(quote_issue_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(issue_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_sell_stock_dialog() {
-    SellStockDialog dialog(quote_sell_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(sell_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_stock_buyback_dialog() {
-    StockBuybackDialog dialog(quote_stock_buyback(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(buy_back_stock(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_loan_dialog() {
-    const LoanQuote quote = quote_loan(game_);
-    if (!quote.can_open) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    LoanDialog dialog(quote, this);
-    if (!run_dialog(dialog)) return;
-    finish_action(take_loan(game_, dialog.entered_text()));
-}
-
-void GamePlayScreen::show_repay_loan_dialog() {
-    const RepayLoanQuote quote = quote_repay_loan(game_);
-    if (!quote.question) {
-        show_boxes(quote.boxes);
-        return;
-    }
-    const bool yes = ask(*quote.question);
-    if (ended_) return;
-    finish_action(repay_loan(game_, quote, yes));
-}
-
-void GamePlayScreen::show_hostile_takeover_dialog() {
-    HostileTakeoverDialog dialog(game_, this);
-    if (!run_dialog(dialog)) return;
-    finish_action(execute_takeover(game_, dialog.selected_company(), dialog.num_to_buy()));
-}
-
-void GamePlayScreen::show_sell_other_stock_dialog() {
-    SellOtherStockDialog dialog(quote_sell_other_stock(game_), this);
-    if (!run_dialog(dialog)) return;
-    finish_action(sell_other_stock(game_, dialog.selected_company(), dialog.sell_count()));
-}
-
-void GamePlayScreen::sell_subsidiary() {
-    const SellSubsidiaryQuote quote = quote_sell_subsidiary(game_);
-    if (quote.candidates.empty()) {
-        report_no_subsidiary_to_sell(game_);
-        finish_action({});
-        return;
-    }
-    QStringList items;
-    for (const std::string& name : quote.candidates) items << qs(name);
-    bool ok = false;
-    const QString picked =
-        QInputDialog::getItem(this, qs(kSellSubsidiaryTitle), qs(kSellSubsidiaryLabel), items, 0, false, &ok);
-    if (!ok || ended_ || picked.isEmpty()) return;
-    finish_action(mg::sell_subsidiary(game_, picked.toStdString()));
-}
-
-// --- research, landmarks and the map tools ---
-
-void GamePlayScreen::show_research_dialog() {
-    ResearchDialog dialog(game_, [this](const std::string& key) { finish_action(research(game_, key)); }, this);
-    dialog.exec();
-    if (ended_) return;
-    update_ui();
-}
-
-void GamePlayScreen::show_landmark_dialog() {
-    LandmarkDialog dialog(game_, this);
-    if (!run_dialog(dialog) || dialog.selected_landmark().empty()) return;
-    start_landmark_placement(game_, dialog.selected_landmark());
-    finish_action({});
-}
-
-std::optional<std::string> GamePlayScreen::ask_transfer_target() {
-    QStringList items;
-    for (const std::string& name : transfer_candidates(game_.data)) items << qs(name);
-    bool ok = false;
-    const QString picked =
-        QInputDialog::getItem(this, qs(kTransferChoiceTitle), qs(kTransferChoiceLabel), items, 0, false, &ok);
-    if (!ok || ended_ || picked.isEmpty()) return std::nullopt;
-    return picked.toStdString();
-}
-
-void GamePlayScreen::create_restaurant_brand() {
-    CreateBrandDialog dialog(this);
-    if (!run_dialog(dialog)) return;
-    finish_action(create_brand(game_, dialog.name(), dialog.cost_text()));
-}
-
-void GamePlayScreen::start_bulk_transfer() {
-    cleanup_current_mode(game_);
-    finish_action({});
-    TransferSelectionDialog dialog(game_, this);
-    if (!run_dialog(dialog) || dialog.selected_criteria().empty()) return;
-    const std::vector<TransferCriterion>& criteria = dialog.selected_criteria();
-    // Without a match or a subsidiary the engine only says so; the choice is asked otherwise.
-    std::optional<std::string> to;
-    if (!bulk_transfer_matches(game_.data, criteria).empty() && !transfer_candidates(game_.data).empty()) {
-        to = ask_transfer_target();
-        if (!to) return;
-    }
-    finish_action(execute_bulk_transfer(game_, criteria, to));
-}
-
-// --- building the group ---
-
-void GamePlayScreen::create_subsidiary(SubsidiaryKind kind) {
-    const SubsidiaryQuote quote = quote_create_subsidiary(game_, kind);
-    if (!quote.can_open) {
-        report_no_brand_for_chain(game_);
-        finish_action({});
-        return;
-    }
-    std::unique_ptr<CreateSubCompanyDialog> dialog;
-    CreateChainCompanyDialog* chain = nullptr;
-    switch (kind) {
-        case SubsidiaryKind::securities: dialog = std::make_unique<SecuritiesCompanyDialog>(quote, this); break;
-        case SubsidiaryKind::investment: dialog = std::make_unique<InvestmentSubCompanyDialog>(quote, this); break;
-        case SubsidiaryKind::chain_store: {
-            auto d = std::make_unique<CreateChainCompanyDialog>(quote, this);
-            chain = d.get();
-            dialog = std::move(d);
-            break;
-        }
-        case SubsidiaryKind::real_estate: dialog = std::make_unique<CreateSubCompanyDialog>(quote, this); break;
-    }
-    if (dialog->exec() != QDialog::Accepted) return;
-    finish_action(mg::create_subsidiary(game_, kind, dialog->name(), dialog->capital_text(), dialog->shares_text(),
-                                        chain ? chain->selected_brand() : std::string()));
-}
-
-void GamePlayScreen::create_joint_venture() {
-    CreateJointVentureDialog dialog(game_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(
-        mg::create_joint_venture(game_, dialog.partner(), dialog.name(), dialog.percent(), dialog.investment_text()));
-}
-
-void GamePlayScreen::create_new_player_company() {
-    CreatePlayerCompanyDialog dialog(quote_create_player_company(game_), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(create_player_company(game_, dialog.name(), dialog.capital()));
-}
-
-void GamePlayScreen::rename_player_company() {
-    RenameCompanyDialog dialog(game_.data.current_player_company_name, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(rename_company(game_, dialog.name()));
-}
-
-void GamePlayScreen::merge_into_main_company() {
-    const MergeIntoMainQuote quote = quote_merge_into_main(game_);
-    if (quote.refusal) {
-        boxes_(*quote.refusal);
-        return;
-    }
-    if (!boxes_(*quote.question)) return;
-    finish_action(merge_into_main(game_));
-}
-
-void GamePlayScreen::merge_sub_companies() {
-    const std::vector<std::string> candidates = mergeable_sub_companies(game_);
-    if (candidates.size() < 2) {
-        report_too_few_to_merge(game_);
-        finish_action({});
-        return;
-    }
-    QStringList items;
-    for (const std::string& name : candidates) items << qs(name);
-    bool ok = false;
-    const QString from = QInputDialog::getItem(this, qs(kMergeFromTitle), qs(kMergeFromLabel), items, 0, false, &ok);
-    if (!ok || from.isEmpty()) return;
-    QStringList targets;
-    for (const std::string& name : merge_targets(game_, from.toStdString())) targets << qs(name);
-    const QString into = QInputDialog::getItem(this, qs(kMergeIntoTitle), qs(kMergeIntoLabel), targets, 0, false, &ok);
-    if (!ok || into.isEmpty()) return;
-    finish_action(mg::merge_sub_companies(game_, from.toStdString(), into.toStdString()));
-}
-
-void GamePlayScreen::show_fund_transfer_dialog() {
-    FundTransferDialog dialog(game_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    finish_action(transfer_funds(game_, dialog.source(), dialog.target(), dialog.amount_text()));
-}
+void GamePlayScreen::close_open_dialogs() { dialogs_->close_open_dialogs(); }
 
 // --- title and save ---
 
 void GamePlayScreen::return_to_title() {
     const bool was_running = clock_running();
     stop_game();
-    const bool yes = ask({BoxKind::question, "確認", "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
-    if (ended_) return;
+    const bool yes = actions_.ask({BoxKind::question, "確認", "タイトル画面に戻りますか？\n(セーブしていない進行状況は失われます)"});
+    if (clock_.ended()) return;
     if (yes) {
         emit title_requested();
     } else if (was_running) {
@@ -904,7 +221,7 @@ bool GamePlayScreen::save_quietly() {
 void GamePlayScreen::perform_save() {
     const SaveReport report = save_and_report(game_, save_path());
     if (!report.console_detail.empty()) qWarning().noquote() << qs(report.console_detail);
-    show_boxes(report.result.boxes);
+    actions_.show_boxes(report.result.boxes);
 }
 
 }  // namespace mg::ui

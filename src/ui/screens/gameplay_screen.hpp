@@ -1,44 +1,26 @@
 // GamePlayScreen: the map, the current company's panel, the action buttons and the month clock.
 #pragma once
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "action_result.hpp"
-#include "actions/subsidiaries.hpp"
-#include "construction/map_modes.hpp"
 #include "game.hpp"
-
-class QComboBox;
-class QDialog;
-class QProgressBar;
-class QPushButton;
-class QVBoxLayout;
+#include "screens/action_runner.hpp"
+#include "screens/game_clock.hpp"
 
 namespace mg::ui {
 
+class ClockPanel;
+class ControlPanel;
+class InfoPanel;
 class MapView;
 class MessageHistoryDialog;
 class QtGameEvents;
+class ScreenDialogs;
 class YearEndReportDialog;
-
-/// Shows a message box and returns whether the answer was Yes (for questions); the window
-/// uses QMessageBox, tests put a recorder in its place.
-using BoxPresenter = std::function<bool(const MessageBox&)>;
-/// The default presenter: a modal QMessageBox (questions with Yes and No, No preselected).
-BoxPresenter message_box_presenter(QWidget* parent);
 
 /// The screen on which a game is played. It owns the month clock (stopped when built).
 class GamePlayScreen : public QWidget {
@@ -56,10 +38,10 @@ public:
     void stop_game();
     void resume_game();
     void change_speed(int interval_ms);
-    bool clock_running() const { return timer_.isActive(); }
+    bool clock_running() const { return clock_.running(); }
     /// True once the game was won or lost on this screen.
-    bool game_over() const { return ended_; }
-    int clock_interval() const { return timer_.interval(); }
+    bool game_over() const { return clock_.ended(); }
+    int clock_interval() const { return clock_.interval(); }
 
     /// One month of the game with the screen's reactions (boxes, the end of the game).
     void pass_month();
@@ -112,89 +94,24 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* build_info_panel();
-    QWidget* build_control_panel();
-    /// The clock's buttons (and the sound controls added later), below the scrolling menus.
-    QWidget* build_speed_panel();
-    QPushButton* add_button(QVBoxLayout* layout, const QString& label, bool expanding);
-    void add_mode_button(QVBoxLayout* layout, MapMode mode, QPushButton** field);
-    /// Gives every catalogue row and restaurant brand its build button, adding the missing ones
-    /// directly above "--- 経営メニュー ---" (a researched row, a new brand).
-    void sync_build_buttons();
-
-    void switch_company_by_index(int index);
-    void on_tile_clicked(int x, int y);
-    void enter_mode(MapMode mode, std::optional<BuildSelection> selection = std::nullopt);
-    void create_sales_office();
-    void integrate_sales_office();
-    void refresh_mode_buttons();
-    /// Return in a selection mode: asks what the tool needs (the subsidiary, the destination,
-    /// the new name, the confirmation) and carries the selection out.
-    void carry_out_selection();
-    /// The finance buttons: each asks in its dialog or box, then hands the answer to the engine.
-    void show_issue_stock_dialog();
-    void show_sell_stock_dialog();
-    void show_stock_buyback_dialog();
-    void show_loan_dialog();
-    void show_repay_loan_dialog();
-    void show_hostile_takeover_dialog();
-    void show_sell_other_stock_dialog();
-    void sell_subsidiary();
-    /// Research, landmarks and the map tools' dialogs.
-    void show_research_dialog();
-    void show_landmark_dialog();
-    void start_bulk_transfer();
-    void create_restaurant_brand();
-    /// The "譲渡先を選択" box over the active direct subsidiaries; nothing when cancelled.
-    std::optional<std::string> ask_transfer_target();
-    /// The group buttons: founding subsidiaries, joint ventures and directly run companies,
-    /// renaming, the two mergers and fund transfers.
-    void create_subsidiary(SubsidiaryKind kind);
-    void create_joint_venture();
-    void create_new_player_company();
-    void rename_player_company();
-    void merge_into_main_company();
-    void merge_sub_companies();
-    void show_fund_transfer_dialog();
-    /// Brings tiles and panel up to date, then shows the boxes of an action in order.
-    void finish_action(const ActionResult& result);
-    void show_boxes(const std::vector<MessageBox>& boxes);
-    /// Lights the clock buttons: paused or running, and the chosen speed.
-    void show_clock_state();
-    /// Runs a modal dialog; true when it was accepted and the game goes on.
-    bool run_dialog(QDialog& dialog);
-    /// Shows a box; true when a question was answered Yes and the game goes on.
-    bool ask(const MessageBox& box);
+    /// Brings tiles, mode buttons, the footprint and the build buttons up to date after an action.
+    void refresh_after_action();
+    /// Won or lost: every dialog closes, the month's box is shown and the roll follows.
+    void end_game(const MonthOutcome& outcome);
 
     Game& game_;
     BoxPresenter boxes_;
-    QTimer timer_;
+    GameClock clock_;
+    ActionRunner actions_;
     MapView* map_view_ = nullptr;
+    InfoPanel* info_panel_ = nullptr;
+    ControlPanel* control_panel_ = nullptr;
+    ClockPanel* clock_panel_ = nullptr;
     std::unique_ptr<QtGameEvents> events_;
-    QLabel* status_label_ = nullptr;
-    QComboBox* company_switcher_ = nullptr;
-    QLabel* progress_label_ = nullptr;
-    QProgressBar* progress_bar_ = nullptr;
-    std::map<std::string_view, QLabel*> info_labels_;
-    QVBoxLayout* control_layout_ = nullptr;
-    QLabel* management_label_ = nullptr;
-    std::vector<std::string> build_button_names_;  // the build buttons made, in menu order
-    QPushButton* individual_transfer_btn_ = nullptr;
-    QPushButton* acquire_building_btn_ = nullptr;
-    QPushButton* rename_btn_ = nullptr;
-    QPushButton* delete_btn_ = nullptr;
+    std::unique_ptr<ScreenDialogs> dialogs_;
     QString save_dir_;
-    QPushButton* report_button_ = nullptr;
-    QPointer<MessageHistoryDialog> history_dialog_;
-    QPointer<YearEndReportDialog> report_dialog_;
-    QVBoxLayout* speed_area_ = nullptr;
-    QPushButton* stop_button_ = nullptr;
-    QPushButton* play_button_ = nullptr;
-    std::vector<QPushButton*> speed_buttons_;  // x1, x2, x4
-    bool ended_ = false;  // the game was won or lost: no further action, the clock stays stopped
 };
 
 }  // namespace mg::ui

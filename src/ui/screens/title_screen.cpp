@@ -1,5 +1,5 @@
 // The title screen.
-#include "app/title_screen.hpp"
+#include "screens/title_screen.hpp"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
 // MapView: the map as one painted widget, with zoom, clicks and hover texts.
-#include "map/map_view.hpp"
+#include "board/map_view.hpp"
 
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
