@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/map_generation.hpp"
+#include "state/value_ranges.hpp"
 
 namespace mg::bench {
 
@@ -102,6 +103,19 @@ LateGameShape scaled_late_game_shape(int factor) {
     for (int f = factor; f > 1; f /= 2) shape.stakes_per_securities += 2;
     shape.buildings = kMapSize * kMapSize - 20;  // every tile but a few
     return shape;
+}
+
+LateGameShape loader_max_late_game_shape() {
+    constexpr int kFactor = 178;
+    LateGameShape shape = scaled_late_game_shape(kFactor);
+    const int companies = shape.directly_run + shape.subsidiaries + shape.developers + shape.securities - shape.securities / 3;
+    shape.developers += static_cast<int>(kMaxCompanies) - companies;
+    return shape;
+}
+
+std::size_t company_count(const Game& game) {
+    const GameData& d = game.data;
+    return d.player_companies.size() + d.sub_companies_data.size() + d.rival_companies.size();
 }
 
 Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
@@ -283,6 +297,7 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
         }
     }
     for (int i = 0; i < 120; ++i) data.append_log(numbered("【市場情報】取引記録 ", i));
+    keep_in_range(data, game.map);  // a crowded game keeps the histories a file may hold
 
     data.sync_current_company_data();
     return game;

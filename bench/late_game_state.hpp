@@ -1,6 +1,7 @@
 // A crowded late game generated in code, the common ground of the benchmarks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game.hpp"
@@ -28,5 +29,12 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape = {});
 /// developers and securities companies, two more 5 % stakes per securities company at every
 /// doubling (8, 10, 12, …), and every tile of the map built.
 LateGameShape scaled_late_game_shape(int factor);
+
+/// The largest game the loader takes: the late game grown to kMaxCompanies companies in its three
+/// lists (×178, the developers topped up), its histories cut to what a file may hold.
+LateGameShape loader_max_late_game_shape();
+
+/// Companies in the three lists of a generated game.
+std::size_t company_count(const Game& game);
 
 }  // namespace mg::bench

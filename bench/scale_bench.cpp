@@ -1,11 +1,15 @@
-// How the monthly turn grows with the size of the game: the late game at ×1, ×2 and ×4.
-// Times are the thread's CPU time, so that other work on a shared machine does not count.
+// How the monthly turn grows with the size of the game: the late game at ×1, ×2, ×4, ×16, ×64
+// and at the loader's largest game (argument 0: 10,000 companies). Times are the thread's CPU
+// time, so that other work on a shared machine does not count; peak_rss_mb is the process's
+// peak so far (run one benchmark at a time to read it for that state alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <map>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "late_game_state.hpp"
 #include "month/monthly_turn.hpp"
@@ -15,13 +19,30 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 4;
+/// The factor that stands for the loader's largest game.
+constexpr int kLoaderMax = 0;
 
 /// The scaled late game, generated once per factor.
 const mg::Game& scaled_game(int factor) {
     static std::map<int, mg::Game> games;
     auto it = games.find(factor);
-    if (it == games.end()) it = games.emplace(factor, mg::bench::make_late_game(kSeed, mg::bench::scaled_late_game_shape(factor))).first;
+    if (it == games.end()) {
+        const mg::bench::LateGameShape shape =
+            factor == kLoaderMax ? mg::bench::loader_max_late_game_shape() : mg::bench::scaled_late_game_shape(factor);
+        it = games.emplace(factor, mg::bench::make_late_game(kSeed, shape)).first;
+    }
     return it->second;
+}
+
+double peak_rss_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void count_state(benchmark::State& state, int factor) {
+    state.counters["companies"] = static_cast<double>(mg::bench::company_count(scaled_game(factor)));
+    state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
 double thread_seconds() {
@@ -56,10 +77,12 @@ double time_revaluation(int factor) {
 void BM_ScaleDecember(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
     for (auto _ : state) state.SetIterationTime(time_month(factor, 12));
+    count_state(state, factor);
 }
 void BM_ScaleOrdinaryMonth(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
     for (auto _ : state) state.SetIterationTime(time_month(factor, 6));
+    count_state(state, factor);
 }
 // Also reports the largest bound on what a tangled web left out, per yen of the company's
 // total assets, and the threshold its chain weights needed (0: every chain followed).
@@ -112,7 +135,7 @@ void BM_ScaleGrowthX4OverX1(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScaleDecember)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScaleOrdinaryMonth)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScaleRevaluation)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleDecember)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Arg(kLoaderMax)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleOrdinaryMonth)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Arg(kLoaderMax)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleRevaluation)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Arg(kLoaderMax)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleGrowthX4OverX1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -1,6 +1,7 @@
 // Save file: exact layout, round trips, defaults, refusals of broken files and safe writing.
 // GCC 12 warns falsely about std::string's operator+ with a literal on the left (its bug 105329).
 #pragma GCC diagnostic ignored "-Wrestrict"
+#include "state/autosave_worker.hpp"
 #include "state/save_file.hpp"
 #include "state/tile_fields.hpp"
 #include "state/value_ranges.hpp"
@@ -1112,6 +1113,37 @@ TEST_F(SaveFileOnDisk, AutosaveNeverRenamesOrReplacesWhatIsNotARegularFile) {
             EXPECT_EQ(read(dir_ / file), std::string("old ") + file);
         }
     }
+}
+
+// The autosave written on a worker holds the game as it stood when it was started, whatever
+// happens to the game meanwhile; a failed one reports as an autosave written in place does.
+TEST_F(SaveFileOnDisk, AutosaveOnAWorkerWritesTheGameAsItStoodAndReportsAFailure) {
+    MapGrid map;
+    GameData g = rich_state(map);
+    Random rng(77);
+    rng.fraction();
+    const std::string expected = save_to_string(g, map, &rng);
+    {
+        AutosaveWorker worker;
+        EXPECT_FALSE(worker.start(g, map, dir_ / "savegame.json", &rng));
+        g.cash += 1e9;  // play goes on while the worker writes
+        g.game_year += 1;
+        rng.fraction();
+        const std::optional<SaveResult> s = worker.wait();
+        ASSERT_TRUE(s && s->ok) << (s ? s->message : "no outcome");
+        EXPECT_FALSE(worker.finished()) << "an outcome is collected once";
+    }
+    EXPECT_EQ(read(dir_ / "autosave.json"), expected);
+
+    fs::remove(dir_ / "autosave.json");
+    fs::create_directory(dir_ / "autosave.json");
+    AutosaveWorker worker;
+    worker.start(g, map, dir_ / "savegame.json", &rng);
+    const std::optional<SaveResult> failed = worker.wait();
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->ok);
+    EXPECT_EQ(failed->message.rfind("保存エラー: ", 0), 0u) << failed->message;
+    EXPECT_EQ(failed->message, autosave_game(g, map, dir_ / "savegame.json", &rng).message);
 }
 
 TEST_F(SaveFileOnDisk, AutosaveThroughALinkKeepsTheOldTextAsThePreviousOne) {

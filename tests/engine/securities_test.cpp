@@ -263,5 +263,27 @@ TEST(SecuritiesActions, ACompanyTakenOverThisDecemberStillActs) {
     EXPECT_DOUBLE_EQ(d.find_company("S1")->cash, 900000);
 }
 
+// The companies nobody's group holds are priced once for every buyer: a purchase prices its
+// company again for the buyers after it. S1 takes over T (100,000 from the market); for S2, T
+// now costs twice that from S1, so S2 takes over U (150,000) instead, and a stake S1 takes in a
+// rival after the takeovers leaves it priced for the next.
+TEST(SecuritiesActions, APurchaseIsPricedAgainForTheBuyersAfterIt) {
+    StateBuilder b(kMain);
+    b.rival("S1", 1000000, true).rival("S2", 1000000, true).rival("T", 0).rival("U", 0).shares("U", 1500);
+    b.company("S1").stock_price = 1e6;
+    b.company("S2").stock_price = 1e6;
+    Game game = b.game();
+    game.data.game_year = 7;
+
+    run_raids(game);
+    const GameData& d = game.data;
+    EXPECT_EQ(d.find_company("T")->parent_company, "S1");
+    EXPECT_EQ(ownership_of(d, "T"), (Holders{{"S1", 1.0}}));
+    EXPECT_EQ(d.find_company("U")->parent_company, "S2");
+    EXPECT_EQ(ownership_of(d, "U"), (Holders{{"S2", 1.0}}));
+    EXPECT_DOUBLE_EQ(d.find_company("S1")->cash, 900000);
+    EXPECT_DOUBLE_EQ(d.find_company("S2")->cash, 850000);
+}
+
 }  // namespace
 }  // namespace mg

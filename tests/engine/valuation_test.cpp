@@ -1,5 +1,6 @@
 // Total assets, look-through ownership, group membership, parents and share prices.
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -469,6 +470,50 @@ TEST(Valuation, LateGameLikeWebAgreesWithTheLiteralWalk) {
 }
 
 // Long holding chains and a long ring are valued without deep recursion.
+// A payment rereads one company's cash: every answer afterwards is, bit for bit, that of a
+// valuation built anew, in webs walked chain by chain and in webs valued by chain weights, while
+// the sum of every company's own value (which sets the walk's pruning) moves by orders of
+// magnitude. The player group's holding in a company, valued from its holders alone, is that
+// of the whole web.
+TEST(Valuation, AnswersAfterAPaymentAreThoseOfAValuationBuiltAnew) {
+    const std::vector<WebShape> shapes = {
+        {12, 5, 0.05, 0.25, true},   // small groups, walked
+        {40, 8, 0.02, 0.12, true},   // one large group, weighted
+        {18, 4, 0.05, 0.6, false},
+    };
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    for (const WebShape& shape : shapes) {
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(::testing::Message() << shape.companies << " companies, seed " << seed);
+            GameData d = random_web(seed * 104729 + static_cast<std::uint64_t>(shape.companies), shape);
+            std::vector<std::string> names;
+            for (const auto* family : {&d.player_companies, &d.sub_companies_data, &d.rival_companies})
+                for (const auto& [name, rec] : *family) names.push_back(name);
+            for (const std::string& n : names) {
+                GroupValuation whole(d);
+                EXPECT_TRUE(same(get_total_player_ownership(d, n), whole.player_ownership(n))) << n;
+            }
+            Random rng(seed);
+            GroupValuation session(d);
+            for (const std::string& n : names) session.assets(n);
+            for (int payment = 0; payment < 40; ++payment) {
+                const std::string& payer = names[rng.choice(names.size())];
+                CompanyRecord& rec = *d.find_company(payer);
+                const double factor = payment % 10 == 9 ? 1e6 : 0.5 + rng.fraction();
+                rec.cash = rec.cash * factor - static_cast<double>(rng.integer(0, 1000));
+                session.reread_cash(payer);
+                GroupValuation fresh(d);
+                const std::string& asked = names[rng.choice(names.size())];
+                EXPECT_TRUE(same(session.assets(asked), fresh.assets(asked))) << "payment " << payment << " by " << payer;
+                if (payment % 8 == 7) {
+                    for (const std::string& n : names)
+                        EXPECT_TRUE(same(session.assets(n), fresh.assets(n))) << "payment " << payment << ", " << n;
+                }
+            }
+        }
+    }
+}
+
 TEST(Valuation, LongChainsAndRingsAreValuedWithoutRecursion) {
     constexpr int kChain = 20000;
     StateBuilder chain("C0", 1);

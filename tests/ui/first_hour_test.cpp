@@ -222,6 +222,7 @@ void FirstHourTest::january_autosave_keeps_the_previous_one() {
     const QString previous = dir.filePath(QStringLiteral("autosave.1.json"));
 
     f.screen->pass_month();  // December → January of year 2
+    f.screen->finish_autosave();  // written on a worker
     QVERIFY(QFile::exists(autosave));
     QVERIFY(!QFile::exists(previous));
     QCOMPARE(f.screen->status_text(), q("オートセーブしました。"));
@@ -233,6 +234,7 @@ void FirstHourTest::january_autosave_keeps_the_previous_one() {
     for (int i = 0; i < 11; ++i) f.screen->pass_month();  // February to December: no autosave
     QVERIFY(!QFile::exists(previous));
     f.screen->pass_month();  // January of year 3
+    f.screen->finish_autosave();
     QVERIFY(mg::load_game(autosave.toStdString(), loaded.data, loaded.map).ok);
     QCOMPARE(loaded.data.game_year, std::int64_t{3});
     QVERIFY(mg::load_game(previous.toStdString(), loaded.data, loaded.map).ok);
@@ -249,7 +251,7 @@ void FirstHourTest::autosave_failure_is_reported_and_play_goes_on() {
     f.screen->set_save_dir(dir.filePath(QStringLiteral("missing/folder")));
     f.screen->resume_game();
     f.screen->pass_month();
-    QVERIFY(f.screen->status_text().startsWith(q("オートセーブに失敗しました。保存エラー: ")));
+    QTRY_VERIFY(f.screen->status_text().startsWith(q("オートセーブに失敗しました。保存エラー: ")));  // once written
     QVERIFY(f.boxes.shown.empty());
     QVERIFY(f.screen->clock_running());
     f.screen->pass_month();
@@ -266,9 +268,12 @@ int autosave_failures(const mg::test::ScreenFixture& f) {
     return n;
 }
 
-/// Lets `months` months pass on the screen, as the clock does.
+/// Lets `months` months pass on the screen, as the clock does, each January's autosave written.
 void pass_months(const mg::test::ScreenFixture& f, int months) {
-    for (int i = 0; i < months; ++i) f.screen->pass_month();
+    for (int i = 0; i < months; ++i) {
+        f.screen->pass_month();
+        f.screen->finish_autosave();
+    }
 }
 
 /// While it lives the process acts as an ordinary user, so that a folder's permissions hold: the
@@ -299,6 +304,7 @@ void FirstHourTest::autosave_over_a_folder_is_reported_once_a_january() {
     f.screen->resume_game();
 
     f.screen->pass_month();  // January: the autosave finds a folder in its place
+    f.screen->finish_autosave();
     QCOMPARE(f.screen->status_text(),
              q("オートセーブに失敗しました。保存エラー: 保存先が普通のファイルではありません（フォルダ）"));
     QVERIFY(f.boxes.shown.empty());
@@ -308,6 +314,7 @@ void FirstHourTest::autosave_over_a_folder_is_reported_once_a_january() {
     QVERIFY(f.screen->clock_running());
     QCOMPARE(f.game->data.game_month, std::int64_t{12});
     f.screen->pass_month();  // the next January tries again and says so again
+    f.screen->finish_autosave();
     QCOMPARE(autosave_failures(f), 2);
     QCOMPARE(f.game->data.game_year, std::int64_t{3});
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("autosave.json/inside"))).isDir());
@@ -336,6 +343,7 @@ void FirstHourTest::autosave_in_a_read_only_folder_is_reported_once_a_january() 
         AsOrdinaryUser user;
         if (!user.ok) QSKIP("the tests run as root and cannot act as an ordinary user");
         f.screen->pass_month();  // January of year 2: nothing can be written
+        f.screen->finish_autosave();
     }
     QVERIFY2(f.screen->status_text().startsWith(
                  q("オートセーブに失敗しました。保存エラー: 一時ファイルを作れません: 書き込む権限がありません")),
@@ -359,6 +367,7 @@ void FirstHourTest::autosave_in_a_read_only_folder_is_reported_once_a_january() 
         pass_months(f, 11);
         QCOMPARE(autosave_failures(f), 1);
         f.screen->pass_month();  // January of year 4: the last autosave cannot be kept aside
+        f.screen->finish_autosave();
     }
     QCOMPARE(f.screen->status_text(),
              q("オートセーブに失敗しました。保存エラー: 前回のオートセーブを残せません: 書き込む権限がありません"));

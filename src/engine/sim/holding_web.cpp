@@ -30,35 +30,93 @@ struct GroupShape {
     }
 };
 
+// Per member, the summed weights towards the members it reaches, members in ascending order;
+// a member it reaches with no weight has no entry.
+struct SparseRows {
+    std::vector<std::uint32_t> first{0};  // members + 1 offsets into `to` and `weight`
+    std::vector<std::uint32_t> to;
+    std::vector<double> weight;
+
+    void clear() {
+        first.assign(1, 0);
+        to.clear();
+        weight.clear();
+    }
+    std::size_t bytes() const { return first.size() * sizeof(std::uint32_t) + to.size() * sizeof(std::uint32_t) + weight.size() * sizeof(double); }
+};
+
 struct ChainWeights {
     bool walked = false;        // small enough to walk chain by chain at every question
     std::size_t size = 0;       // members
-    std::vector<double> m;      // size × size: summed weight of the simple chains from r to j
-    std::vector<double> e;      // size × size: summed weight of the branches left out, by end
+    SparseRows m;               // summed weight of the simple chains from r to j
+    SparseRows e;               // summed weight of the branches left out, by end
     bool exact = true;          // nothing left out
     double threshold = 0;       // the chain threshold used (0 when summed over every chain)
     double rounding = 0;        // relative bound of the rounding in each entry of m
+
+    std::size_t bytes() const { return sizeof(ChainWeights) + m.bytes() + e.bytes(); }
 };
 
 namespace {
 
 constexpr double kUnitRounding = 0x1p-53;
 
-// Sums of many chain weights into one entry, compensated (Neumaier) so that their rounding stays
-// a few units whatever their number.
-struct CompensatedRow {
-    double* sum;
-    double* carry;
-    void add(std::size_t j, double x) {
-        const double t = sum[j] + x;
-        carry[j] += std::fabs(sum[j]) >= std::fabs(x) ? (sum[j] - t) + x : (x - t) + sum[j];
-        sum[j] = t;
-    }
-};
+// One member's row of chain weights being summed: sums compensated (Neumaier) so that their
+// rounding stays a few units whatever their number, and the weight left out per end member.
+// Scratch of the group's size, reused row after row; only the members touched are cleared.
+class RowSums {
+public:
+    explicit RowSums(std::size_t n) : sum_(n, 0.0), carry_(n, 0.0), left_out_(n, 0.0), touched_(n, 0) {}
 
-void settle(std::vector<double>& m, const std::vector<double>& carry) {
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] += carry[i];
-}
+    void add(std::uint32_t j, double x) {
+        touch(j);
+        const double t = sum_[j] + x;
+        carry_[j] += std::fabs(sum_[j]) >= std::fabs(x) ? (sum_[j] - t) + x : (x - t) + sum_[j];
+        sum_[j] = t;
+    }
+    void leave_out(std::uint32_t j, double x) {
+        touch(j);
+        left_out_[j] += x;
+    }
+
+    /// Appends the row (sum plus carry, in member order) to m and e, and clears the scratch.
+    void finish(SparseRows& m, SparseRows& e) {
+        // In member order: sorted when few were touched, else read off the flags in one pass.
+        if (list_.size() * 16 < touched_.size()) {
+            std::sort(list_.begin(), list_.end());
+        } else {
+            list_.clear();
+            for (std::uint32_t j = 0; j < touched_.size(); ++j)
+                if (touched_[j]) list_.push_back(j);
+        }
+        for (std::uint32_t j : list_) {
+            const double w = sum_[j] + carry_[j];
+            if (w != 0) {
+                m.to.push_back(j);
+                m.weight.push_back(w);
+            }
+            if (left_out_[j] != 0) {
+                e.to.push_back(j);
+                e.weight.push_back(left_out_[j]);
+            }
+            sum_[j] = carry_[j] = left_out_[j] = 0;
+            touched_[j] = 0;
+        }
+        list_.clear();
+        m.first.push_back(static_cast<std::uint32_t>(m.to.size()));
+        e.first.push_back(static_cast<std::uint32_t>(e.to.size()));
+    }
+
+private:
+    void touch(std::uint32_t j) {
+        if (touched_[j]) return;
+        touched_[j] = 1;
+        list_.push_back(j);
+    }
+    std::vector<double> sum_, carry_, left_out_;
+    std::vector<char> touched_;
+    std::vector<std::uint32_t> list_;
+};
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -140,10 +198,10 @@ std::uint64_t exhaustive_work(const GroupShape& s, std::uint32_t root, std::uint
 std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::vector<double>& gain, double threshold,
                                               std::uint64_t budget, ChainWeights& out) {
     const std::size_t n = s.size();
-    out.m.assign(n * n, 0.0);
-    out.e.assign(n * n, 0.0);
+    out.m.clear();
+    out.e.clear();
     out.exact = true;
-    std::vector<double> carry(n * n, 0.0);
+    RowSums row(n);
     struct Frame {
         std::uint32_t node;
         std::uint32_t next;
@@ -154,9 +212,7 @@ std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::ve
     frames.reserve(n);
     std::uint64_t work = 0;
     for (std::uint32_t r = 0; r < n; ++r) {
-        CompensatedRow m{&out.m[r * n], &carry[r * n]};
-        double* e = &out.e[r * n];
-        m.sum[r] = 1.0;
+        row.add(r, 1.0);
         on_path[r] = 1;
         frames.push_back({r, s.first[r], 1.0});
         while (!frames.empty()) {
@@ -169,14 +225,14 @@ std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::ve
                 // A member's direct holdings are always followed, as in the walk.
                 if (frames.size() > 1 && !(std::fabs(weight) * gain[t] > threshold)) {
                     if (weight != 0) {
-                        e[t] += std::fabs(weight);
+                        row.leave_out(t, std::fabs(weight));
                         out.exact = false;
                     }
                     continue;
                 }
                 work += (s.first[t + 1] - s.first[t]) + 1;
                 if (work > budget) return std::nullopt;
-                m.add(t, weight);
+                row.add(t, weight);
                 on_path[t] = 1;
                 frames.push_back({t, s.first[t], weight});
                 continue;
@@ -184,8 +240,8 @@ std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::ve
             on_path[f.node] = 0;
             frames.pop_back();
         }
+        row.finish(out.m, out.e);
     }
-    settle(out.m, carry);
     out.rounding = static_cast<double>(n + 4) * 2 * kUnitRounding;  // products of up to n weights, then the sum
     return work;
 }
@@ -194,23 +250,23 @@ std::optional<std::uint64_t> chains_by_search(const GroupShape& s, const std::ve
 // the weight of the chains from the root through exactly `set`, ending at `end`.
 void chains_by_subsets(const GroupShape& s, ChainWeights& out) {
     const std::size_t n = s.size();
-    out.m.assign(n * n, 0.0);
-    out.e.assign(n * n, 0.0);
+    out.m.clear();
+    out.e.clear();
     out.exact = true;
     const std::size_t sets = std::size_t{1} << n;
-    std::vector<double> dp(sets * n), carry(n * n, 0.0);
+    std::vector<double> dp(sets * n);
+    RowSums row(n);
     for (std::uint32_t r = 0; r < n; ++r) {
         std::fill(dp.begin(), dp.end(), 0.0);
         const std::size_t root_bit = std::size_t{1} << r;
         dp[root_bit * n + r] = 1.0;
-        CompensatedRow m{&out.m[r * n], &carry[r * n]};
         for (std::size_t set = root_bit; set < sets; ++set) {
             if (!(set & root_bit)) continue;
-            const double* row = &dp[set * n];
+            const double* dp_row = &dp[set * n];
             for (std::uint32_t v = 0; v < n; ++v) {
-                const double w = row[v];
+                const double w = dp_row[v];
                 if (w == 0) continue;
-                m.add(v, w);
+                row.add(v, w);
                 for (std::uint32_t k = s.first[v]; k < s.first[v + 1]; ++k) {
                     const std::uint32_t t = s.to[k];
                     const std::size_t bit = std::size_t{1} << t;
@@ -219,8 +275,8 @@ void chains_by_subsets(const GroupShape& s, ChainWeights& out) {
                 }
             }
         }
+        row.finish(out.m, out.e);
     }
-    settle(out.m, carry);
     // Each entry of dp sums at most n products over at most n steps; then the compensated sum.
     out.rounding = static_cast<double>(n * n + n + 4) * 2 * kUnitRounding;
 }
@@ -288,6 +344,9 @@ ChainWeights compute_chain_weights(const GroupShape& s, std::optional<bool> walk
 // state, while its groups rarely change shape.
 class ChainWeightsCache {
 public:
+    /// Bytes the weights kept may take together; the newest are always kept.
+    static constexpr std::size_t kCapacityBytes = std::size_t{64} << 20;
+
     std::shared_ptr<const ChainWeights> get(const GroupShape& shape) {
         std::optional<bool> walked;  // known from a shape with the same holdings but other weights
         {
@@ -304,17 +363,29 @@ public:
         auto made = std::make_shared<const ChainWeights>(compute_chain_weights(shape, walked));
         std::lock_guard lock(mutex_);
         entries_.emplace_front(shape, made);
-        if (entries_.size() > kCapacity) entries_.pop_back();
+        bytes_ += entry_bytes(entries_.front());
+        while (entries_.size() > 1 && (entries_.size() > kCapacity || bytes_ > kCapacityBytes)) {
+            bytes_ -= entry_bytes(entries_.back());
+            entries_.pop_back();
+        }
         return made;
     }
 
     void clear() {
         std::lock_guard lock(mutex_);
         entries_.clear();
+        bytes_ = 0;
     }
 
 private:
     static constexpr std::size_t kCapacity = 32;
+    using Entry = std::pair<GroupShape, std::shared_ptr<const ChainWeights>>;
+    static std::size_t entry_bytes(const Entry& entry) {
+        const GroupShape& s = entry.first;
+        return entry.second->bytes() + (s.degree.size() + s.first.size() + s.to.size()) * sizeof(std::uint32_t) +
+               s.weight.size() * sizeof(double);
+    }
+    std::size_t bytes_ = 0;
     std::mutex mutex_;
     std::list<std::pair<GroupShape, std::shared_ptr<const ChainWeights>>> entries_;
 };
@@ -337,9 +408,13 @@ HoldingWeb::HoldingWeb(std::vector<double> base)
       worth_(base_.size(), 0.0),
       error_(base_.size(), 0.0),
       known_(base_.size(), 0),
-      on_path_(base_.size(), 0) {
-    double scale = 0;
-    for (double b : base_) scale += std::fabs(b);
+      on_path_(base_.size(), 0),
+      walk_lo_(base_.size(), 0.0),
+      walk_hi_(base_.size(), 0.0) {
+    recompute_scale();
+}
+
+HoldingWeb::HoldingWeb(std::vector<double> base, double scale) : HoldingWeb(std::move(base)) {
     tolerance_ = kRelativeTolerance * scale;
 }
 
@@ -360,20 +435,121 @@ void HoldingWeb::set_base(std::vector<double> base) {
 
 void HoldingWeb::set_base(std::size_t node, double base) {
     if (std::memcmp(&base, &base_[node], sizeof base) == 0) return;
+    const long double before = std::fabs(base_[node]), after = std::fabs(base);
+    approx_scale_ += after - before;
+    approx_error_ += 2 * 0x1p-63L * (std::fabs(approx_scale_) + before + after);
     base_[node] = base;
-    base_changed();
+    scale_changed_ = tolerance_stale_ = true;
+    forget_holders_of(static_cast<std::uint32_t>(node));
 }
 
 void HoldingWeb::base_changed() {
-    double scale = 0;
-    for (double b : base_) scale += std::fabs(b);
-    tolerance_ = kRelativeTolerance * scale;
+    recompute_scale();
     std::fill(known_.begin(), known_.end(), 0);
     for (Component& comp : components_) comp.prepared = comp.own_known = false;
+    walked_.clear();
+    lo_max_ = -HUGE_VAL;
+    hi_min_ = HUGE_VAL;
+}
+
+// The sum of every |base| in node order, as the walk's tolerance has always been taken.
+void HoldingWeb::recompute_scale() {
+    double scale = 0;
+    long double exact = 0;
+    for (double b : base_) {
+        scale += std::fabs(b);
+        exact += std::fabs(b);
+    }
+    tolerance_ = kRelativeTolerance * scale;
+    approx_scale_ = exact;
+    approx_error_ = static_cast<long double>(base_.size() + 1) * 0x1p-63L * exact;
+    tolerance_stale_ = scale_changed_ = false;
+}
+
+double HoldingWeb::current_tolerance() {
+    if (tolerance_stale_) recompute_scale();
+    return tolerance_;
+}
+
+// Forgets the worth of the node and of every node holding it along holdings: a lone node known
+// only when all it holds is, a node's holders are forgotten already when it was not known. A
+// group is forgotten whole, with its own values and bounds.
+void HoldingWeb::forget_holders_of(std::uint32_t node) {
+    if (next_index_ == 0) return;  // nothing valued yet
+    if (holders_.empty()) {
+        holders_.resize(base_.size());
+        for (std::uint32_t from = 0; from < edges_.size(); ++from)
+            for (const Edge& e : edges_[from]) holders_[e.to].push_back(from);
+    }
+    ++invalidation_;
+    // (node, the node it holds that changed; kUnvisited for the node whose own base changed)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> todo{{node, kUnvisited}};
+    auto push_holders = [&](std::uint32_t v) {
+        for (std::uint32_t h : holders_[v]) todo.emplace_back(h, v);
+    };
+    while (!todo.empty()) {
+        const auto [v, changed] = todo.back();
+        todo.pop_back();
+        if (component_[v] == kUnvisited) continue;
+        Component& comp = components_[component_[v]];
+        if (comp.members.size() > 1) {
+            // Only a member whose base or holding outside the group changed has a new own value.
+            if (comp.chains && comp.own_known && (changed == kUnvisited || component_[changed] != component_[v]))
+                comp.own_stale.push_back(position_[v]);
+            if (comp.mark == invalidation_) continue;
+            comp.mark = invalidation_;
+            comp.prepared = false;
+            // A holder is known only while all it holds is: when no member was known, no holder is.
+            bool any_known = false;
+            for (std::uint32_t m : comp.members) {
+                any_known = any_known || known_[m];
+                known_[m] = 0;
+            }
+            if (any_known)
+                for (std::uint32_t m : comp.members) push_holders(m);
+        } else if (known_[v]) {
+            known_[v] = 0;
+            push_holders(v);
+        }
+    }
+}
+
+// After bases changed, the walks kept must prune as a walk with the new tolerance would: when
+// the tolerance may have left the range in which every kept walk prunes alike, it is worked out
+// exactly and the walks it changes are forgotten with their holders.
+void HoldingWeb::settle_tolerance() {
+    if (!scale_changed_) return;
+    scale_changed_ = false;
+    if (walked_.empty()) return;
+    const long double slack = static_cast<long double>(base_.size() + 2) * 0x1p-52L;
+    const long double lo = (approx_scale_ - 2 * approx_error_) * (1 - slack);
+    const long double hi = (approx_scale_ + 2 * approx_error_) * (1 + slack);
+    constexpr long double kMargin = 1 + 0x1p-40L;
+    if (lo > 0 && static_cast<long double>(lo_max_) * kMargin <= static_cast<long double>(kRelativeTolerance) * lo &&
+        static_cast<long double>(kRelativeTolerance) * hi * kMargin < static_cast<long double>(hi_min_))
+        return;
+    recompute_scale();
+    std::vector<std::uint32_t> kept;
+    lo_max_ = -HUGE_VAL;
+    hi_min_ = HUGE_VAL;
+    std::vector<std::uint32_t> stale;
+    for (std::uint32_t v : walked_) {
+        if (!known_[v]) continue;
+        if (walk_lo_[v] <= tolerance_ && tolerance_ < walk_hi_[v]) {
+            kept.push_back(v);
+            lo_max_ = std::max(lo_max_, walk_lo_[v]);
+            hi_min_ = std::min(hi_min_, walk_hi_[v]);
+        } else {
+            stale.push_back(v);
+        }
+    }
+    walked_ = std::move(kept);
+    for (std::uint32_t v : stale) forget_holders_of(v);
 }
 
 double HoldingWeb::value(std::size_t node) {
     const auto n = static_cast<std::uint32_t>(node);
+    settle_tolerance();
     discover(n);
     ensure(n);
     return worth_[n];
@@ -546,11 +722,15 @@ void HoldingWeb::classify(Component& comp) {
 void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
     const ChainWeights& c = *comp.chains;
     const std::size_t n = comp.members.size();
-    if (!comp.own_known) {
+    if (!comp.own_known || !comp.own_stale.empty()) {
         const std::uint32_t id = component_[comp.members.front()];
-        comp.own.resize(n);
-        comp.own_error.resize(n);
-        for (std::size_t j = 0; j < n; ++j) {
+        if (!comp.own_known) {
+            comp.own.resize(n);
+            comp.own_error.resize(n);
+            comp.own_stale.clear();
+            for (std::size_t j = 0; j < n; ++j) comp.own_stale.push_back(static_cast<std::uint32_t>(j));
+        }
+        for (const std::uint32_t j : comp.own_stale) {
             const std::uint32_t m = comp.members[j];
             double held = 0, error = 0;
             for (const Edge& e : edges_[m]) {
@@ -562,22 +742,22 @@ void HoldingWeb::value_by_chain_weights(Component& comp, std::uint32_t member) {
             comp.own_error[j] = error + static_cast<double>(edges_[m].size() + 1) * kUnitRounding * std::fabs(comp.own[j]);
         }
         comp.own_known = true;
+        comp.own_stale.clear();
     }
     const bool left_out = !c.exact && track_bounds_;
     if (left_out && !comp.prepared) prepare(comp);
     const double rounding = static_cast<double>(2 * n + 8) * kUnitRounding + c.rounding;
     const std::size_t r = position_[member];
-    const double* m = &c.m[r * n];
     double worth = 0, size = 0, error = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const double term = m[j] * comp.own[j];
+    for (std::uint32_t k = c.m.first[r]; k < c.m.first[r + 1]; ++k) {
+        const std::uint32_t j = c.m.to[k];
+        const double term = c.m.weight[k] * comp.own[j];
         worth += term;
         size += std::fabs(term);
-        error += std::fabs(m[j]) * comp.own_error[j];
+        error += std::fabs(c.m.weight[k]) * comp.own_error[j];
     }
     if (left_out) {
-        const double* e = &c.e[r * n];
-        for (std::size_t j = 0; j < n; ++j) error += e[j] * comp.bound[j];
+        for (std::uint32_t k = c.e.first[r]; k < c.e.first[r + 1]; ++k) error += c.e.weight[k] * comp.bound[c.e.to[k]];
     }
     worth_[member] = worth;
     error_[member] = error + rounding * size;
@@ -609,12 +789,21 @@ void HoldingWeb::prepare(Component& comp) {
 // chains fit the budget, so the first attempt always stands. Each accepted walk has one
 // threshold throughout, so no branch is favoured over its siblings.
 double HoldingWeb::value_in_component(std::uint32_t root, double& left_out) {
-    double tolerance = tolerance_;
+    double tolerance = current_tolerance();
     double worth = 0;
+    walk_lo_[root] = -HUGE_VAL;
+    walk_hi_[root] = HUGE_VAL;
     for (int attempt = 1;; ++attempt, tolerance *= kTightening) {
         left_out = 0;
-        if (walk(root, tolerance, attempt == kMaxAttempts, worth, left_out)) return worth;
+        if (walk(root, tolerance, attempt == kMaxAttempts, worth, left_out)) break;
+        // A walk that ran out of budget depends on the tolerance in ways not tracked.
+        walk_lo_[root] = HUGE_VAL;
+        walk_hi_[root] = -HUGE_VAL;
     }
+    walked_.push_back(root);
+    lo_max_ = std::max(lo_max_, walk_lo_[root]);
+    hi_min_ = std::min(hi_min_, walk_hi_[root]);
+    return worth;
 }
 
 // One walk from root: a branch whose weight times the bound of its worth is at most the
@@ -648,8 +837,13 @@ bool HoldingWeb::walk(std::uint32_t root, double tolerance, bool direct_only, do
             if (on_path_[e.to]) continue;
             const double weight = f.weight * e.weight;
             if (frames.size() > 1) {
-                if (direct_only || !(std::fabs(weight) * comp.bound[position_[e.to]] > tolerance)) {
-                    left_out += std::fabs(weight) * comp.bound[position_[e.to]];
+                const double reach = std::fabs(weight) * comp.bound[position_[e.to]];
+                if (!direct_only && reach == reach) {  // the range of tolerances that prune alike
+                    if (reach > tolerance) walk_hi_[root] = std::min(walk_hi_[root], reach);
+                    else walk_lo_[root] = std::max(walk_lo_[root], reach);
+                }
+                if (direct_only || !(reach > tolerance)) {
+                    left_out += reach;
                     continue;
                 }
                 work += edges_[e.to].size() + 1;

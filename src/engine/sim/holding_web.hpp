@@ -83,6 +83,10 @@ public:
 
     /// A web of nodes worth base[i] on their own, without holdings yet.
     explicit HoldingWeb(std::vector<double> base);
+    /// A web that is the part of a larger one a question reaches: the walk's pruning follows the
+    /// larger web's sum of every node's |base|, `scale`, so the answers are the larger web's.
+    /// Its bases are not changed afterwards.
+    HoldingWeb(std::vector<double> base, double scale);
     ~HoldingWeb();
     HoldingWeb(const HoldingWeb&) = delete;
     HoldingWeb& operator=(const HoldingWeb&) = delete;
@@ -95,7 +99,9 @@ public:
     /// Worth computed before is forgotten when any base changed; the groups and their chain
     /// weights are kept.
     void set_base(std::vector<double> base);
-    /// The same for one node's own value.
+    /// The same for one node's own value: only the worth of the nodes holding it, directly or
+    /// along holdings, is forgotten (and of a walked group whose pruning the new sum of every
+    /// node's |base| would change), so the answers are those of a web built anew.
     void set_base(std::size_t node, double base);
 
     /// The node's worth along every chain from it. Holdings may not be added after the first call.
@@ -127,13 +133,19 @@ private:
         bool prepared = false;               // bound computed for the current base
         bool classified = false;
         std::vector<double> own, own_error;  // per member: worth without the group, and its error
-        bool own_known = false;              // own computed for the current base
+        bool own_known = false;              // own computed for the current base, but for
+        std::vector<std::uint32_t> own_stale;  // the members (by position) whose own changed since
         std::shared_ptr<const ChainWeights> chains;  // null for a group walked chain by chain
         std::unique_ptr<GroupShape> shape;           // the group's holdings among its members
+        std::uint32_t mark = 0;                      // the last invalidation that reached it
     };
     static constexpr std::uint32_t kUnvisited = UINT32_MAX;
 
     void base_changed();
+    void forget_holders_of(std::uint32_t node);
+    void settle_tolerance();
+    double current_tolerance();
+    void recompute_scale();
     void discover(std::uint32_t start);
     void ensure(std::uint32_t node);
     void prepare(Component& comp);
@@ -156,6 +168,20 @@ private:
     std::vector<double> error_;  // bound of |worth − the sum over every chain|
     std::vector<char> known_;
     std::vector<char> on_path_;
+    // Who holds each node, for forgetting only what a changed base reaches (made on first need).
+    std::vector<std::vector<std::uint32_t>> holders_;
+    std::uint32_t invalidation_ = 0;
+    // The sum of every |base| behind tolerance_: tolerance_ is that of the current bases unless
+    // stale; approx_scale_ follows each change within approx_error_ of the exact sum.
+    bool tolerance_stale_ = false;
+    bool scale_changed_ = false;
+    long double approx_scale_ = 0;
+    long double approx_error_ = 0;
+    // Nodes valued by a walk, and per node the tolerances for which its walk prunes the same
+    // branches: [walk_lo_, walk_hi_); lo_max_/hi_min_ bound them all.
+    std::vector<std::uint32_t> walked_;
+    std::vector<double> walk_lo_, walk_hi_;
+    double lo_max_ = -HUGE_VAL, hi_min_ = HUGE_VAL;
     bool track_bounds_ = false;  // bounds of weighted groups are worked out once asked for
     double coarsest_threshold_ = 0;
     std::size_t coarsened_group_size_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "sim/holding_web.hpp"
@@ -188,12 +189,67 @@ double main_company_assets(const GameData& data) {
     return 0;
 }
 
+namespace {
+
+// The player group's look-through holding in one company from the companies holding it,
+// directly or along holdings, alone: the nodes of the whole state's web that the question
+// reaches, in the same order, with the same holdings and the whole web's pruning, so the same
+// answer at the cost of the holders instead of every company.
+double player_ownership_alone(const GameData& data, std::string_view name) {
+    const CompanyRecord* start = data.find_company(name);
+    if (!start) return 0;
+    // The companies reached upwards through the holders; a name is its first list's record.
+    std::unordered_set<const CompanyRecord*> reached{start};
+    std::vector<const CompanyRecord*> todo{start};
+    while (!todo.empty()) {
+        const CompanyRecord* rec = todo.back();
+        todo.pop_back();
+        for (const auto& holding : rec->ownership) {
+            const CompanyRecord* holder = data.find_company(holding.first);
+            if (holder && reached.insert(holder).second) todo.push_back(holder);
+        }
+    }
+    // Numbered in the order of the lists, as the whole web numbers them.
+    std::vector<const CompanyRecord*> nodes;
+    std::vector<std::string_view> names;
+    nodes.reserve(reached.size());
+    for (const OrderedMap<CompanyRecord>* family : {&data.player_companies, &data.sub_companies_data, &data.rival_companies})
+        for (const auto& [key, rec] : *family)
+            if (reached.contains(&rec)) {
+                nodes.push_back(&rec);
+                names.push_back(key);
+            }
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<double> base(nodes.size(), 0.0);
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) ids.emplace(names[i], i);
+    std::vector<bool> run(nodes.size());
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        run[i] = data.player_companies.find(names[i]) == nodes[i];
+        base[i] = run[i] ? 1.0 : 0.0;
+    }
+    // The whole web's bases are 1 for each directly run company and 0 for the others.
+    HoldingWeb web(std::move(base), static_cast<double>(data.player_companies.size()));
+    for (std::uint32_t held = 0; held < nodes.size(); ++held) {
+        if (run[held]) continue;
+        for (const auto& [holder, fraction] : nodes[held]->ownership) {
+            auto it = ids.find(holder);
+            if (it == ids.end() || it->second == held) continue;
+            web.add_edge(held, it->second, fraction);
+        }
+    }
+    const double worth = web.value(ids.at(name));
+    note_coarse(&web);
+    return worth;
+}
+
+}  // namespace
+
 double get_total_player_ownership(const GameData& data, std::string_view name) {
-    return GroupValuation(data).player_ownership(name);
+    return player_ownership_alone(data, name);
 }
 
 bool is_player_group_company(const GameData& data, std::string_view name) {
-    return GroupValuation(data).in_player_group(name);
+    return name == data.player_name || player_ownership_alone(data, name) >= kGroupThreshold;
 }
 
 std::string parent_by_holders(const GameData& data, std::string_view name, const CompanyRecord& rec) {

@@ -104,10 +104,13 @@ void keep_in_range(GameData& data, MapGrid& map) {
         hold(b.supplied_count, 0, kMaxCount);
     }
     hold_histories(data);
+    // Between two month-ends a series only grows at its end (a month's value, or the first value
+    // of a new series) and a file's values are refused outside the range, so only the newest
+    // value needs holding: the month costs the same however long the histories have grown.
     for (auto* history : {&data.stock_price_history, &data.market_cap_history})
         for (auto& [category, series] : *history)
             for (auto& [name, values] : series)
-                for (double& v : values) hold(v, -kMaxHistoryValue, kMaxHistoryValue);
+                if (!values.empty()) hold(values.back(), -kMaxHistoryValue, kMaxHistoryValue);
     for (MapTile& tile : map.tiles()) {
         hold(tile.population, 0, kMaxPopulation);
         hold(tile.level, 1, kMaxLevel);

@@ -76,6 +76,8 @@ double saturated_yen(double amount);
 /// Holds every amount, count, year and level of the game at the edge of the range a save file
 /// may hold, and the histories within their lengths, so that a game played from the edges still
 /// saves a file it loads. Play far from the edges never reaches them, and then nothing changes.
+/// Of a history series only the newest value is held: the values before it were held at the
+/// month-ends before, or read from a file that holds them within the range.
 void keep_in_range(GameData& data, MapGrid& map);
 
 }  // namespace mg

@@ -105,6 +105,13 @@ GamePlayScreen::GamePlayScreen(Game& game, BoxPresenter boxes, QWidget* parent)
     connect(&clock_, &GameClock::year_closed, this,
             [this] { info_panel_->set_report_available(game_.year_end_report.has_value()); });
     connect(&clock_, &GameClock::autosave_due, this, &GamePlayScreen::autosave);
+    autosave_check_.setInterval(20);
+    connect(&autosave_check_, &QTimer::timeout, this, [this] {
+        if (const std::optional<SaveResult> result = autosave_worker_.finished()) {
+            autosave_check_.stop();
+            report_autosave(*result);
+        }
+    });
     connect(&clock_, &GameClock::year_end_report_ready, this, [this] { dialogs_->year_end_report_ready(); });
     connect(&clock_, &GameClock::game_over, this, &GamePlayScreen::end_game);
 
@@ -201,7 +208,17 @@ std::filesystem::path GamePlayScreen::save_path() const {
 }
 
 void GamePlayScreen::autosave() {
-    const SaveResult result = autosave_game(game_.data, game_.map, save_path(), &game_.rng);
+    if (const std::optional<SaveResult> earlier = autosave_worker_.start(game_.data, game_.map, save_path(), &game_.rng))
+        report_autosave(*earlier);
+    autosave_check_.start();
+}
+
+void GamePlayScreen::finish_autosave() {
+    autosave_check_.stop();
+    if (const std::optional<SaveResult> result = autosave_worker_.wait()) report_autosave(*result);
+}
+
+void GamePlayScreen::report_autosave(const SaveResult& result) {
     if (result.ok) {
         game_.events().status("オートセーブしました。");
     } else {

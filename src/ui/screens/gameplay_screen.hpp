@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
 #include <memory>
 
 #include "game.hpp"
+#include "state/autosave_worker.hpp"
 #include "screens/action_runner.hpp"
 #include "screens/game_clock.hpp"
 
@@ -61,8 +63,11 @@ public:
     std::filesystem::path save_path() const;
     /// Saves without the success box (closing the window); a failure is shown, and false returned.
     bool save_quietly();
-    /// The January autosave; a failure is reported on the status line and the game goes on.
+    /// The January autosave: the game is copied at once and written on a worker; how it went is
+    /// reported on the status line once written (a failure too), and the game goes on meanwhile.
     void autosave();
+    /// Waits for an autosave still being written and reports it now.
+    void finish_autosave();
 
     /// Every dialog and box of this window closes as if cancelled: when the game ends, is left
     /// for the title screen or gives way to another game.
@@ -112,6 +117,10 @@ private:
     std::unique_ptr<QtGameEvents> events_;
     std::unique_ptr<ScreenDialogs> dialogs_;
     QString save_dir_;
+    /// Reports a written autosave on the status line.
+    void report_autosave(const SaveResult& result);
+    AutosaveWorker autosave_worker_;
+    QTimer autosave_check_;  // looks for the worker's outcome while it writes
 };
 
 }  // namespace mg::ui
