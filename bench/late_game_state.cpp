@@ -283,8 +283,6 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
         }
     }
     for (int i = 0; i < 120; ++i) data.append_log(numbered("【市場情報】取引記録 ", i));
-
-    data.sync_current_company_data();
     return game;
 }
 

@@ -159,7 +159,7 @@ void emit_end(const mg::Game& game, std::string_view outcome) {
     e["outcome"] = std::string(outcome);
     e["year"] = game.data.game_year;
     e["month"] = game.data.game_month;
-    e["cash"] = mg::json_yen(game.data.cash);
+    e["cash"] = mg::json_yen(game.data.current_company().cash);
     e["assets"] = mg::json_yen(main_company_assets(game.data));
     mg::sim::emit(e);
 }

@@ -44,7 +44,7 @@ TEST(HostileSaves, EveryOneIsRefusedWithAReasonAndTheRunningGameStaysAsItWas) {
     start_new_game(running, {"", std::string(kCapitalItems[1]), std::string(kModeItems[0])});
     pass_month(running);
     const std::uint64_t before = fnv1a(save_to_string(running.data, running.map, &running.rng));
-    const double mirror = running.data.cash;
+    const double cash = running.data.current_company().cash;
 
     const std::vector<hostile::Hostile> files = hostile::hostile_corpus(real_save());
     std::map<std::string, int> reasons;
@@ -58,7 +58,7 @@ TEST(HostileSaves, EveryOneIsRefusedWithAReasonAndTheRunningGameStaysAsItWas) {
         ++reasons[kind];
     }
     EXPECT_EQ(fnv1a(save_to_string(running.data, running.map, &running.rng)), before);
-    EXPECT_EQ(running.data.cash, mirror);
+    EXPECT_EQ(running.data.current_company().cash, cash);
     std::cout << files.size() << " hostile files, all refused:\n";
     for (const auto& [kind, n] : reasons) std::cout << "  " << n << " × " << kind << '\n';
 }

@@ -182,7 +182,7 @@ TEST_F(TileLookTest, TextSizeFollowsLengthAndLandmarks) {
     EXPECT_EQ(look.background, "#336699");
     EXPECT_TRUE(look.gold_border);
     EXPECT_EQ(look.tooltip, "巨大プロジェクト: ランドマークタワー\n所有者: プレイヤー株式会社");
-    data.player_color = "#00ff00";
+    data.current_company_record()->color = "#00ff00";
     EXPECT_EQ(tile_look(data, mark, nobody).background, "#00ff00");
 }
 

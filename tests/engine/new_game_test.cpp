@@ -37,8 +37,8 @@ TEST(NewGameTest, NamedCompanyWithSmallCapital) {
     EXPECT_EQ(main->owned_stocks, 1000);
     EXPECT_EQ(main->stock_price, 100.0);
     EXPECT_EQ(d.current_player_company_name, "  マロウ商会 ");
-    EXPECT_EQ(d.player_name, "  マロウ商会 ");
-    EXPECT_EQ(d.cash, 100000);
+    EXPECT_EQ(d.current_player_company_name, "  マロウ商会 ");
+    EXPECT_EQ(d.current_company().cash, 100000);
     EXPECT_EQ(d.game_mode, "free_play");
     EXPECT_EQ(*d.market_cap_history.find("player")->find("  マロウ商会 "), std::vector<double>{100000});
     EXPECT_EQ(*d.stock_price_history.find("player")->find("  マロウ商会 "), std::vector<double>{100.0});

@@ -384,14 +384,12 @@ private:
     int names_ = 0;
 };
 
-/// Every amount of the state, the current mirror and the histories included, is a finite number.
+/// Every amount of the state, the histories included, is a finite number.
 void expect_all_finite(const Game& game, const std::string& when) {
     const GameData& d = game.data;
     auto check = [&](double v, const std::string& what) {
         if (!std::isfinite(v)) ADD_FAILURE() << when << ": " << what << " is " << v;
     };
-    for (double v : {d.cash, d.stock_price, d.last_stock_price, d.annual_sales, d.last_annual_sales, d.loan_data.amount})
-        check(v, "the current company's figures");
     for (Family f : {Family::player, Family::sub, Family::rival})
         for (const auto& [name, r] : d.companies(f)) {
             for (double v : {r.cash, r.stock_price, r.last_stock_price, r.annual_sales, r.last_annual_sales, r.loan_data.amount})
@@ -501,15 +499,13 @@ const std::string& group_save() {
         Game game(3);
         load_from_string(played_save(), game.data, game.map, &game.rng);
         const std::string main = game.data.current_player_company_name;
-        game.data.cash = 1e12;
-        game.data.update_company_data_storage();
+        game.data.current_company_record()->cash = 1e12;
         create_brand(game, "試験ブランド", "50000");
         for (const std::string& founder : {main, std::string("直営二"), std::string("直営三")}) {
             if (founder != main) {
                 switch_company(game, main);
                 create_player_company(game, founder, 10000000);
-                game.data.cash = 1e12;
-                game.data.update_company_data_storage();
+                game.data.current_company_record()->cash = 1e12;
             }
             create_subsidiary(game, SubsidiaryKind::real_estate, founder + "不動産", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::investment, founder + "開発", "1000000", "1000", "");
@@ -726,12 +722,12 @@ TEST(CompanyLimit, NoNewRivalAppearsAtTheMostCompaniesASaveHolds) {
 TEST(ValueRanges, AShareIssueBeyondTheCountASaveHoldsIsRefused) {
     Game game(1);
     start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[0])});
-    const std::int64_t total = game.data.total_stocks;
+    const std::int64_t total = game.data.current_company().total_stocks;
     const std::string room = std::to_string(kMaxCount - total);
     EXPECT_FALSE(issue_stock(game, std::to_string(kMaxCount - total + 1)).changed);
-    EXPECT_EQ(game.data.total_stocks, total);
+    EXPECT_EQ(game.data.current_company().total_stocks, total);
     EXPECT_TRUE(issue_stock(game, room).changed);
-    EXPECT_EQ(game.data.total_stocks, kMaxCount);
+    EXPECT_EQ(game.data.current_company().total_stocks, kMaxCount);
 }
 
 }  // namespace

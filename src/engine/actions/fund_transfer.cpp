@@ -30,11 +30,12 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
     // The lists may be stale: both ends must still be entries of this moment.
     const std::vector<std::string> entries = fund_transfer_entries(game);
     const auto listed = [&](std::string_view n) { return std::find(entries.begin(), entries.end(), n) != entries.end(); };
-    if (!listed(from) || !listed(to)) return result;
+    CompanyRecord* current_rec = data.current_company_record();
+    if (!listed(from) || !listed(to) || !current_rec) return result;
 
     const std::string& current = data.current_player_company_name;
     const auto cash_of = [&](std::string_view n) -> double& {
-        if (n == current) return data.cash;
+        if (n == current) return current_rec->cash;
         CompanyRecord& rec = *data.sub_companies_data.find(n);
         rec.keys.add(CompanyKey::cash);
         return rec.cash;
@@ -46,7 +47,7 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
     }
     cash_of(from) -= value;
     cash_of(to) = saturated_yen(cash_of(to) + value);
-    if (from == current || to == current) data.update_company_data_storage();
+    if (from == current || to == current) data.complete_current_company();
 
     game.events().status("「" + std::string(from) + "」から「" + std::string(to) + "」へ" + format_yen(value) + "を移動しました。");
     game.events().panel_changed();

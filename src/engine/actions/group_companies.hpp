@@ -34,8 +34,8 @@ struct PlayerCompanyQuote {
     std::int64_t slider_start = 0;
 };
 
-/// Stores the current mirror (the founder's figures) and gives the slider's range.
-PlayerCompanyQuote quote_create_player_company(Game& game);
+/// The capital slider's range: the founder's whole cash, from ¥100,000.
+PlayerCompanyQuote quote_create_player_company(const Game& game);
 
 /// The label under the slider: "¥{value}".
 std::string player_company_capital_label(std::int64_t value);

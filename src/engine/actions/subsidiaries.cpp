@@ -52,7 +52,7 @@ SubsidiaryQuote quote_create_subsidiary(const Game& game, SubsidiaryKind kind) {
             return q;
         }
     }
-    q.slider_max = whole_cash(game.data.cash);
+    q.slider_max = whole_cash(game.data.current_company().cash);
     q.slider_start = std::min(kDefaultCapital, q.slider_max);
     return q;
 }
@@ -97,12 +97,13 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
         return result;
     }
     const double amount = static_cast<double>(capital.value);
-    if (amount > data.cash) {
+    CompanyRecord* founder = data.current_company_record();
+    if (!founder || amount > founder->cash) {
         refused(game, kCashShort);
         return result;
     }
-    data.cash -= amount;
-    data.update_company_data_storage();
+    founder->cash -= amount;
+    data.complete_current_company();
 
     const double price = amount / static_cast<double>(shares.value);
     CompanyRecord rec;
@@ -161,7 +162,7 @@ JointVenturePreview preview_joint_venture(const Game& game, std::string_view par
     preview.partner_investment = b;
     preview.partner_label = "パートナーの出資額: " + format_yen(b);
     const CompanyRecord* rival = game.data.rival_companies.find(partner);
-    preview.button_enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
+    preview.button_enabled = game.data.current_company().cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
                              joint_venture_shares(invested + b) <= kMaxCount;
     return preview;
 }
@@ -191,8 +192,10 @@ ActionResult create_joint_venture(Game& game, std::string_view partner, std::str
     const double b = preview.partner_investment;
     const double p = static_cast<double>(percent) / 100;
     const double total = a + b;
-    data.cash -= a;
-    data.update_company_data_storage();
+    CompanyRecord* founder = data.current_company_record();
+    if (!founder) return result;
+    founder->cash -= a;
+    data.complete_current_company();
     CompanyRecord& rival = *data.rival_companies.find(partner);
     rival.cash -= b;
     rival.keys.add(CompanyKey::cash);

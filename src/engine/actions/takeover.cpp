@@ -71,7 +71,7 @@ TakeoverPreview preview_takeover(const Game& game, std::string_view target, std:
         if (breakdown.market > 0) preview.breakdown_label += "\n市場から: " + format_count(breakdown.market) + "株";
         for (const auto& [seller, q] : breakdown.sellers)
             preview.breakdown_label += "\n" + seller + "から: " + format_count(q) + "株 (TOB)";
-        preview.button_enabled = data.cash >= preview.purchase->cost;
+        preview.button_enabled = data.current_company().cash >= preview.purchase->cost;
     } else {
         preview.cost_label = "予想コスト: 買付不可";
         preview.breakdown_label = "買付元内訳: 市場と株主から必要数を確保できません。";
@@ -85,7 +85,7 @@ ActionResult execute_takeover(Game& game, std::string_view target, std::int64_t 
     const GameData& data = game.data;
     const std::optional<PurchaseQuote> quote =
         calculate_stock_purchase_details(data, target, n, data.current_player_company_name);
-    result.changed = quote && !quote->breakdown.empty() && data.cash >= quote->cost;
+    result.changed = quote && !quote->breakdown.empty() && data.current_company().cash >= quote->cost;
     execute_player_stock_purchase(game, target, n);
     return result;
 }

@@ -45,7 +45,6 @@ void start_new_game(Game& game, const NewGameOptions& options) {
 
     data.current_player_company_name = name;
     data.game_mode = mode;
-    data.sync_current_company_data();
 
     data.rival_companies.clear();
     data.stock_price_history[kCategoryRival].clear();

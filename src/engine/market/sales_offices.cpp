@@ -101,7 +101,7 @@ bool blank_name(std::string_view name) {
 SalesOfficeQuote quote_sales_office(const Game& game) {
     SalesOfficeQuote quote;
     const CompanyRecord* rec = current_company(game.data);
-    const double cash = rec ? rec->cash : game.data.cash;
+    const double cash = rec ? rec->cash : 0;
     // held inside the count's range first: a save may carry far more yen than a count can hold
     constexpr double kCountEdge = 9.2e18;
     quote.funds = static_cast<std::int64_t>(std::clamp(cash, -kCountEdge, kCountEdge));
@@ -157,7 +157,6 @@ ActionResult create_sales_office(Game& game, std::string_view name, std::string_
     office.keys.add({OfficeKey::cash, OfficeKey::type, OfficeKey::annual_sales, OfficeKey::last_annual_sales});
     rec->sales_offices.set(name, std::move(office));
     rec->keys.add(CompanyKey::sales_offices);
-    data.sync_current_company_data();
 
     game.events().panel_changed();
     game.events().status("営業所「" + std::string(name) + "」を設立し、運営資金として" + format_yen(cash) +
@@ -210,7 +209,6 @@ ActionResult integrate_sales_office(Game& game, std::string_view name, bool answ
 
     const std::string office_name(name);
     rec->sales_offices.erase(office_name);
-    data.sync_current_company_data();
 
     game.events().panel_changed();
     game.events().status("営業所「" + office_name + "」を統合しました。(回収: " + format_yen(office_cash) +

@@ -75,7 +75,7 @@ void collect_research_points(Game& game) {
     GameData& data = game.data;
     std::int64_t labs = 0;
     for (const BuildingRecord& b : data.owned_buildings)
-        if (b.owner == data.player_name && b.kind() == "研究所") ++labs;
+        if (b.owner == data.current_player_company_name && b.kind() == "研究所") ++labs;
     if (labs <= 0) return;
     const std::int64_t points = labs * kResearchPointsPerLab;
     data.research_points += points;
@@ -133,7 +133,6 @@ void close_the_year(Game& game) {
     process_dividends(game);
     for (YearEndCompany& line : report.companies)
         if (const CompanyRecord* rec = data.player_companies.find(line.name)) line.cash_after = rec->cash;
-    data.sync_current_company_data();
     rival_actions(game);
     real_estate_company_actions(game);
     general_developer_actions(game);
@@ -233,13 +232,11 @@ MonthOutcome pass_month(Game& game) {
     GameData& data = game.data;
 
     if (data.game_month == 12) take_coarse_valuation_record();  // the December's own record starts here
-    data.update_company_data_storage();
+    data.complete_current_company();
     produce_and_supply_products(game);
     const OrderedMap<SalesBreakdown> sales = calculate_monthly_sales(game);
     credit_monthly_sales(game, sales);
-    data.sync_current_company_data();
     revalue_stock_prices(data);
-    data.sync_current_company_data();
     extend_history_series(data);
 
     const bool december = data.game_month == 12;

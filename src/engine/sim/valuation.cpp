@@ -177,7 +177,7 @@ WebValue GroupValuation::player_ownership_with_bound(std::string_view name) {
 }
 
 bool GroupValuation::in_player_group(std::string_view name) {
-    return name == data_.player_name || player_ownership(name) >= kGroupThreshold;
+    return name == data_.current_player_company_name || player_ownership(name) >= kGroupThreshold;
 }
 
 double get_company_assets(const GameData& data, std::string_view name) { return GroupValuation(data).assets(name); }

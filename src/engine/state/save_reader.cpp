@@ -226,7 +226,6 @@ void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random
         auto [name, row] = tower_mansion_row();
         if (!g.building_data_info.contains(name)) g.building_data_info.set(name, std::move(row));
     }
-    g.sync_current_company_data();
 }
 
 }  // namespace mg::save

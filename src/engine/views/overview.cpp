@@ -300,8 +300,8 @@ ChartView all_companies_chart(const Game& game, SecuritiesColors& colors) {
             const std::string_view head = top_level_parent(data, name);
             const CompanyRecord* head_rec = data.find_company(head);
             std::string color = "#999999";
-            if (data.player_companies.contains(head)) color = data.player_color;
-            else if (head_rec && head_rec->is_securities) color = colors.color_of(head, data.player_color);
+            if (data.player_companies.contains(head)) color = data.current_company().color;
+            else if (head_rec && head_rec->is_securities) color = colors.color_of(head, data.current_company().color);
             bars.push_back({name, assets, std::move(color)});
         }
     }
@@ -320,7 +320,7 @@ ChartView all_companies_chart(const Game& game, SecuritiesColors& colors) {
 std::vector<ChartView> market_share_charts(const Game& game) {
     const GameData& data = game.data;
     OrderedMap<std::array<std::int64_t, 3>> counts;  // commercial, industrial, residential
-    counts[data.player_name];
+    counts[data.current_player_company_name];
     for (const auto& [name, rec] : data.sub_companies_data)
         if (rec.active()) counts[name];
     for (const auto& [name, rec] : data.rival_companies) counts[name];

@@ -88,7 +88,7 @@ std::vector<std::string> filter_companies(const GameData& data, HistoryKind kind
     std::vector<std::string> selected;
     const PeakClass* peak_class = class_of(kind, key);
     if (!peak_class) return selected;
-    std::vector<std::string_view> candidates{data.player_name};
+    std::vector<std::string_view> candidates{data.current_player_company_name};
     for (const auto& [name, rec] : data.sub_companies_data)
         if (rec.active()) candidates.push_back(name);
     for (const auto& [name, rec] : data.rival_companies) candidates.push_back(name);
