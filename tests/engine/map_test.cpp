@@ -54,7 +54,7 @@ TEST(MapGenerationTest, SameSeedSameMap) {
 TEST(MapGenerationTest, OligopolyRivalsBuyOnEmptyTilesWithinTheirCash) {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
         Game game(seed);
-        start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+        start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
         ASSERT_EQ(game.data.rival_companies.size(), 10u);
         std::set<std::pair<std::int64_t, std::int64_t>> used;
         for (const auto& [name, rival] : game.data.rival_companies) {
@@ -210,7 +210,7 @@ TEST_F(TileLookTest, PaintDetailLeavesOutOnlyHoverText) {
 
 TEST_F(TileLookTest, WholeMapLooksAskGroupMembershipOncePerOwner) {
     Game game(5);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+    start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
     const std::string member = game.data.rival_companies.begin()->first;
     std::map<std::string, int> asked;
     const auto looks = all_tile_looks(game.data, game.map, [&](std::string_view owner) {

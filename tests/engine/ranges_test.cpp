@@ -46,7 +46,7 @@ using Json = nlohmann::ordered_json;
 const std::string& played_save() {
     static const std::string text = [] {
         Game game(3);
-        start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+        start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
         for (int m = 0; m < 14; ++m) pass_month(game);
         return save_to_string(game.data, game.map, &game.rng);
     }();
@@ -304,7 +304,7 @@ private:
         if (sales_office_name_problem(game_, office)) return;
         const std::int64_t cash = coin() ? slider(quote.slider_min, quote.slider_max)
                                          : sales_office_amount_from_text(count_text(), quote.slider_max, quote.slider_start);
-        create_sales_office(game_, office, one_of(kOfficeSpecialities).key, static_cast<double>(cash));
+        create_sales_office(game_, office, one_of(kOfficeSpecialities).type, static_cast<double>(cash));
     }
 
     // --- the map tools: tiles clicked in their mode, then Return answered as its box or dialog asks
@@ -511,7 +511,7 @@ const std::string& group_save() {
             create_subsidiary(game, SubsidiaryKind::investment, founder + "開発", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::securities, founder + "証券", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::chain_store, founder + "チェーン", "1000000", "1000", "試験ブランド");
-            create_sales_office(game, founder + "営業所", "residential", 1000000);
+            create_sales_office(game, founder + "営業所", OfficeType::residential, 1000000);
         }
         switch_company(game, main);
         const std::string partner = joint_venture_partners(game).front();
@@ -721,7 +721,7 @@ TEST(CompanyLimit, NoNewRivalAppearsAtTheMostCompaniesASaveHolds) {
 
 TEST(ValueRanges, AShareIssueBeyondTheCountASaveHoldsIsRefused) {
     Game game(1);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[0])});
+    start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[0].mode});
     const std::int64_t total = game.data.current_company().total_stocks;
     const std::string room = std::to_string(kMaxCount - total);
     EXPECT_FALSE(issue_stock(game, std::to_string(kMaxCount - total + 1)).changed);

@@ -98,7 +98,7 @@ TEST(CreateSalesOffice, MovesTheAmountFromTheHeadOfficeIntoANewOffice) {
     RecordingEvents rec;
     game.set_events(&rec);
 
-    const ActionResult r = create_sales_office(game, "東京第一営業所", "ind_comm", 1250000.4);
+    const ActionResult r = create_sales_office(game, "東京第一営業所", OfficeType::ind_comm, 1250000.4);
 
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
@@ -143,7 +143,7 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
         RecordingEvents rec;
         game.set_events(&rec);
 
-        const ActionResult r = create_sales_office(game, c.name, "residential", c.amount);
+        const ActionResult r = create_sales_office(game, c.name, OfficeType::residential, c.amount);
 
         EXPECT_FALSE(r.changed);
         EXPECT_EQ(r.boxes, std::vector<MessageBox>{c.box});
@@ -154,7 +154,7 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
 
 TEST(CreateSalesOffice, AllOfTheCashAndANameWithSpacesInsideAreAccepted) {
     Game game = StateBuilder(kMain, 100000).game();
-    const ActionResult r = create_sales_office(game, " 北\u3000営業所 ", "dining", 100000);
+    const ActionResult r = create_sales_office(game, " 北\u3000営業所 ", OfficeType::dining, 100000);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(game.data.current_company().cash, 0);
     EXPECT_TRUE(game.data.player_companies.find(kMain)->sales_offices.contains(" 北\u3000営業所 "));

@@ -87,7 +87,7 @@ GameData rich_state(MapGrid& map) {
     Random rng(7);
     g.game_year = 37;
     g.game_month = 11;
-    g.game_mode = "oligopoly";
+    g.game_mode = GameMode::oligopoly;
 
     CompanyRecord& main = *g.player_companies.find(kMain);
     main.cash = 1234567.891;
@@ -486,7 +486,7 @@ TEST(SaveFileLoad, MissingMembersReadTheirDefaults) {
     ASSERT_TRUE(load_from_string(text, g, map).ok);
     EXPECT_EQ(g.game_year, 1);
     EXPECT_EQ(g.game_month, 1);
-    EXPECT_EQ(g.game_mode, "normal");
+    EXPECT_EQ(g.game_mode, GameMode::normal);
     EXPECT_TRUE(g.landmark_data == default_landmark_data());
     EXPECT_EQ(member_names(Json::parse(save_to_string(g, map))["stock_price_history"]),
               (std::vector<std::string>{"player", "sub_companies", "rival_companies"}));

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(data.player_companies.contains(name.toStdString()));
         QCOMPARE(data.current_company().cash, cash);
         QCOMPARE(data.current_company().total_stocks, shares);
-        QCOMPARE(q(data.game_mode), game_mode);
+        QCOMPARE(q(std::string(mg::words_of(mg::kGameModeWords, data.game_mode).key)), game_mode);
         QCOMPARE(static_cast<int>(data.rival_companies.size()), rivals);
         QCOMPARE(app->stack()->currentWidget(), app->gameplay_screen());
         QVERIFY(app->gameplay_screen()->clock_running());
@@ -214,7 +214,7 @@ private slots:
 
         QCOMPARE(boxes_.size(), std::size_t{1});
         QCOMPARE(boxes_[0], (MessageBox{BoxKind::information, "ロード完了",
-                                        "データをロードしました。\nモード: oligopoly\n年数: 1年"}));
+                                        "データをロードしました。\nモード: 寡占地域\n年数: 1年"}));
         QVERIFY(&app->game() != replaced);
         const mg::GameData& loaded = app->game().data;
         QCOMPARE(q(loaded.current_player_company_name), QStringLiteral("保存テスト社"));
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(&app->game(), game);
         QCOMPARE(app->game().data.current_player_company_name, before.current_player_company_name);
         QCOMPARE(app->game().data.game_month, before.game_month);
-        QCOMPARE(app->game().data.game_mode, before.game_mode);
+        QVERIFY(app->game().data.game_mode == before.game_mode);
         QCOMPARE(app->gameplay_screen(), play);
         QCOMPARE(app->title_screen(), title);
         QCOMPARE(app->stack()->currentWidget(), title);

@@ -127,7 +127,7 @@ void GamePlayScreenTest::progress_is_capped_and_free_play_hides_the_bar() {
     QCOMPARE(f.label("progress_label"), q("目標達成度: 100.00% (¥12,000,000,000 / ¥100億)"));
     QCOMPARE(f.screen->findChild<QProgressBar*>("progress_bar")->value(), 100);
 
-    f.game->data.game_mode = "free_play";
+    f.game->data.game_mode = mg::GameMode::free_play;
     f.screen->update_ui();
     QCOMPARE(f.label("progress_label"), q("目標達成度: --- (フリープレイ) (総資産: ¥12,000,000,000)"));
     QVERIFY(f.screen->findChild<QProgressBar*>("progress_bar")->isHidden());
@@ -588,7 +588,7 @@ void GamePlayScreenTest::sales_office_dialog_settles_typed_amounts() {
     dialog.type_combo()->setCurrentIndex(2);
     const mg::ui::SalesOfficeInput input = dialog.get_data();
     QCOMPARE(input.name, std::string("第一"));
-    QCOMPARE(input.type, std::string("dining"));
+    QVERIFY(input.type == mg::OfficeType::dining);
     QCOMPARE(input.cash, std::int64_t{300000});
 }
 

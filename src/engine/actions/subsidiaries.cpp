@@ -33,15 +33,7 @@ std::int64_t joint_venture_shares(double total) { return whole_shares(total / 10
 
 }  // namespace
 
-std::string_view subsidiary_dialog_title(SubsidiaryKind kind) {
-    switch (kind) {
-        case SubsidiaryKind::real_estate: return "子会社（不動産）設立";
-        case SubsidiaryKind::investment: return "総合開発会社設立";
-        case SubsidiaryKind::securities: return "証券会社を設立";
-        case SubsidiaryKind::chain_store: return "チェーン店運営会社設立";
-    }
-    return "子会社（不動産）設立";
-}
+std::string_view subsidiary_dialog_title(SubsidiaryKind kind) { return words_of(kSubsidiaryKindWords, kind).name; }
 
 SubsidiaryQuote quote_create_subsidiary(const Game& game, SubsidiaryKind kind) {
     SubsidiaryQuote q;

@@ -26,17 +26,18 @@ const CompanyRecord* current_company(const GameData& data) {
 // The names an office considers, from its speciality and cash.
 std::vector<std::string> candidate_names(const GameData& data, const SalesOfficeRecord& office) {
     std::vector<std::string> names;
-    if (office.type == "residential") {
+    const std::optional<OfficeType> speciality = office.speciality();
+    if (speciality == OfficeType::residential) {
         names = {"集合住宅", "アパート", "マンション"};
         if (office.cash > kTowerMansionCashThreshold && data.is_researched("high_rise")) names.emplace_back("タワーマンション");
-    } else if (office.type == "ind_comm") {
+    } else if (speciality == OfficeType::ind_comm) {
         names = {"コンビニ", "スーパー", "小工場", "中工場"};
         if (office.cash > kLargeIndCommCashThreshold) {
             names.emplace_back("モール");
             names.emplace_back("大工場");
             names.emplace_back("商業ビル");
         }
-    } else if (office.type == "dining") {
+    } else if (speciality == OfficeType::dining) {
         for (const auto& brand : data.restaurant_brands) names.push_back(brand.first);
     }
     return names;
@@ -136,7 +137,7 @@ std::optional<MessageBox> sales_office_name_problem(const Game& game, std::strin
     return std::nullopt;
 }
 
-ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash) {
+ActionResult create_sales_office(Game& game, std::string_view name, OfficeType type, double cash) {
     GameData& data = game.data;
     CompanyRecord* rec = current_company(data);
     if (!rec) return {};
@@ -151,7 +152,7 @@ ActionResult create_sales_office(Game& game, std::string_view name, std::string_
     rec->keys.add(CompanyKey::cash);
     SalesOfficeRecord office;
     office.cash = cash;
-    office.type = std::string(type);
+    office.type = std::string(words_of(kOfficeTypeWords, type).key);
     office.annual_sales = 0;
     office.last_annual_sales = 0;
     office.keys.add({OfficeKey::cash, OfficeKey::type, OfficeKey::annual_sales, OfficeKey::last_annual_sales});

@@ -86,7 +86,7 @@ void collect_research_points(Game& game) {
 void spawn_new_rivals(Game& game) {
     GameData& data = game.data;
     if (data.game_year <= 1) return;
-    const double chance = data.game_mode == "oligopoly" ? 0.2 : 0.5;
+    const double chance = data.game_mode == GameMode::oligopoly ? 0.2 : 0.5;
     if (data.game_year % 5 == 0 && game.rng.fraction() < chance) data.create_rival_company(game.rng);
     if (data.game_year % 30 == 0) {
         if (const auto name = data.create_hostile_securities_company(game.rng))
@@ -149,7 +149,7 @@ void close_the_year(Game& game) {
 /// Victory: the main company's consolidated total assets reach ten billion yen (not in free play).
 std::optional<MonthOutcome> test_victory(const Game& game) {
     const GameData& data = game.data;
-    if (data.game_mode == "free_play") return std::nullopt;
+    if (data.game_mode == GameMode::free_play) return std::nullopt;
     const CompanyRecord* main = data.main_company();
     if (!main) return std::nullopt;
     const double assets = get_company_assets(data, main->name);
@@ -157,7 +157,7 @@ std::optional<MonthOutcome> test_victory(const Game& game) {
     MonthOutcome out;
     out.kind = MonthOutcome::Kind::victory;
     out.box = MessageBox{BoxKind::information, "ゲームクリア！",
-                         "「" + main->name + "」の連結総資産が " + format_yen(assets) + " となり、目標の100億円を達成しました！"};
+                         "「" + main->name + "」の連結総資産が " + format_yen(assets) + " となり、目標の" + std::string(kVictoryAmountText) + "円を達成しました！"};
     return out;
 }
 

@@ -42,7 +42,7 @@ public:
     // --- saved state ---
     OrderedMap<CompanyRecord> player_companies;
     std::string current_player_company_name{kDefaultCompanyName};
-    std::string game_mode = "normal";
+    GameMode game_mode = GameMode::normal;
     std::vector<BuildingRecord> owned_buildings;
     OrderedMap<CompanyRecord> sub_companies_data;
     OrderedMap<CompanyRecord> rival_companies;

@@ -397,10 +397,8 @@ TableView office_mgmt_view(const Game& game) {
             }
             const double assets = o.cash + value;
             offices_total += assets;
-            const std::string policy = o.type == "residential" ? "住居"
-                                       : o.type == "ind_comm"  ? "商工"
-                                       : o.type == "dining"    ? "飲食"
-                                                               : "不明";
+            const std::optional<OfficeType> speciality = o.speciality();
+            const std::string policy(speciality ? words_of(kOfficeTypeWords, *speciality).name : "不明");
             view.rows.push_back({-1,
                                  {office, policy, format_yen(o.cash), format_plain(count) + "棟", format_yen(assets),
                                   format_yen(o.annual_sales)}});

@@ -73,11 +73,11 @@ PanelTexts panel_texts(const Game& game) {
         const double percent = std::min(100.0, assets / kVictoryAssets * 100.0);
         p.has_main_company = true;
         p.progress_value = static_cast<int>(percent);
-        if (state.game_mode == "free_play") {
+        if (state.game_mode == GameMode::free_play) {
             p.progress_label = "目標達成度: --- (フリープレイ) (総資産: " + format_yen(assets) + ")";
             p.progress_visible = false;
         } else {
-            p.progress_label = "目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥100億)";
+            p.progress_label = "目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥" + std::string(kVictoryAmountText) + ")";
         }
     }
     const CompanyRecord& current = state.current_company();
