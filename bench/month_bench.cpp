@@ -12,7 +12,7 @@ const mg::Game& aged_oligopoly() {
     static const mg::Game game = [] {
         mg::Game g(150);
         mg::start_new_game(g, {"", mg::kCapitalChoices[0].cash, mg::kModeChoices[2].mode});
-        g.data.game_mode = "free_play";  // keep playing past the goal
+        g.data.game_mode = mg::GameMode::free_play;  // keep playing past the goal
         for (int m = 0; m < 150 * 12; ++m)
             if (mg::pass_month(g).kind != mg::MonthOutcome::Kind::running) break;
         return g;

@@ -252,7 +252,11 @@ void MapViewTest::refresh_all_recolours_landmarks_for_a_new_current_company() {
     const QPoint landmark(kLandmarkX * 101 + 5, kLandmarkY * 101 + 5);
     QCOMPARE(pixel(view, landmark), QColor(kMainColor));
 
-    game->data.current_company_record()->color = "#a0a020";
+    mg::CompanyRecord& second = game->data.player_companies["第二"];
+    second.name = "第二";
+    second.color = "#a0a020";
+    second.status = "active";
+    game->data.switch_player_company("第二");
     view.refresh_all();
     QCOMPARE(pixel(view, landmark), QColor("#a0a020"));
     QCOMPARE(pixel(view, QPoint(4, 4)), QColor(kMainColor));

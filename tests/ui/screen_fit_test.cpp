@@ -121,8 +121,8 @@ private slots:
         data.current_company_record()->total_stocks = 999999999999;
         data.current_company_record()->owned_stocks = 999999999999;
         data.current_company_record()->stock_price = 999999.99;
-        data.current_company().loan_data.amount = kMost;
-        data.current_company().loan_data.due_year = 9999;
+        data.current_company_record()->loan_data.amount = kMost;
+        data.current_company_record()->loan_data.due_year = 9999;
         data.research_points = 999999999999;
         data.last_dividend_received = kMost;
         data.game_year = 9999;
