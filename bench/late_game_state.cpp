@@ -122,7 +122,7 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
     Game game(seed);
     GameData& data = game.data;
     Random rng(seed ^ 0x9e3779b97f4a7c15ull);
-    data.game_mode = "free_play";  // the main company is far past the goal of a normal game
+    data.game_mode = GameMode::free_play;  // the main company is far past the goal of a normal game
     data.game_year = 40;
     data.game_month = 6;
     data.research_points = 900;
@@ -299,7 +299,6 @@ Game make_late_game(std::uint64_t seed, const LateGameShape& shape) {
     for (int i = 0; i < 120; ++i) data.append_log(numbered("【市場情報】取引記録 ", i));
     keep_in_range(data, game.map);  // a crowded game keeps the histories a file may hold
 
-    data.sync_current_company_data();
     return game;
 }
 

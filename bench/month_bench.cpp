@@ -11,8 +11,8 @@ namespace {
 const mg::Game& aged_oligopoly() {
     static const mg::Game game = [] {
         mg::Game g(150);
-        mg::start_new_game(g, {"", std::string(mg::kCapitalItems[0]), std::string(mg::kModeItems[2])});
-        g.data.game_mode = "free_play";  // keep playing past the goal
+        mg::start_new_game(g, {"", mg::kCapitalChoices[0].cash, mg::kModeChoices[2].mode});
+        g.data.game_mode = mg::GameMode::free_play;  // keep playing past the goal
         for (int m = 0; m < 150 * 12; ++m)
             if (mg::pass_month(g).kind != mg::MonthOutcome::Kind::running) break;
         return g;
@@ -45,7 +45,7 @@ void BM_HundredYearsFromNewGame(benchmark::State& state) {
     std::uint64_t seed = 1;
     for (auto _ : state) {
         mg::Game game(seed++);
-        mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), std::string(mg::kModeItems[0])});
+        mg::start_new_game(game, {"", mg::kCapitalChoices[0].cash, mg::kModeChoices[0].mode});
         for (int m = 0; m < 1200; ++m)
             if (mg::pass_month(game).kind != mg::MonthOutcome::Kind::running) break;
         benchmark::DoNotOptimize(game.data.game_year);

@@ -5,17 +5,17 @@
 
 namespace {
 
-void run_new_game(benchmark::State& state, std::string_view mode_item) {
+void run_new_game(benchmark::State& state, mg::GameMode mode) {
     std::uint64_t seed = 1;
     for (auto _ : state) {
         mg::Game game(seed++);
-        mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), std::string(mode_item)});
+        mg::start_new_game(game, {"", mg::kCapitalChoices[0].cash, mode});
         benchmark::DoNotOptimize(game.map.tiles().data());
     }
 }
 
-void BM_NewGameNormal(benchmark::State& state) { run_new_game(state, mg::kModeItems[0]); }
-void BM_NewGameOligopoly(benchmark::State& state) { run_new_game(state, mg::kModeItems[2]); }
+void BM_NewGameNormal(benchmark::State& state) { run_new_game(state, mg::GameMode::normal); }
+void BM_NewGameOligopoly(benchmark::State& state) { run_new_game(state, mg::GameMode::oligopoly); }
 
 }  // namespace
 

@@ -58,7 +58,7 @@ double time_month(int factor, std::int64_t month) {
     mg::Game game = scaled_game(factor);
     game.data.game_month = month;
     mg::HoldingWeb::forget_chain_weights();
-    benchmark::DoNotOptimize(mg::get_company_assets(game.data, game.data.player_name));
+    benchmark::DoNotOptimize(mg::get_company_assets(game.data, game.data.current_player_company_name));
     const double start = thread_seconds();
     benchmark::DoNotOptimize(mg::pass_month(game));
     return thread_seconds() - start;
@@ -67,7 +67,7 @@ double time_month(int factor, std::int64_t month) {
 double time_revaluation(int factor) {
     mg::GameData data = scaled_game(factor).data;
     mg::HoldingWeb::forget_chain_weights();
-    benchmark::DoNotOptimize(mg::get_company_assets(data, data.player_name));
+    benchmark::DoNotOptimize(mg::get_company_assets(data, data.current_player_company_name));
     const double start = thread_seconds();
     mg::revalue_stock_prices(data);
     benchmark::DoNotOptimize(data.player_companies.begin()->second.stock_price);

@@ -22,7 +22,7 @@ void BM_NewGameToPaintedMap(benchmark::State& state) {
     std::uint64_t seed = 1;
     for (auto _ : state) {
         mg::Game game(seed++);
-        mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), std::string(mg::kModeItems[2])});
+        mg::start_new_game(game, {"", mg::kCapitalChoices[0].cash, mg::kModeChoices[2].mode});
         mg::ui::MapView view(game);
         QPixmap shot = view.grab(kViewport);
         benchmark::DoNotOptimize(shot.cacheKey());

@@ -25,7 +25,7 @@ BENCHMARK(BM_RevalueStockPrices)->Unit(benchmark::kMicrosecond);
 
 void BM_MainCompanyAssets(benchmark::State& state) {
     const mg::GameData& data = late_game().data;
-    for (auto _ : state) benchmark::DoNotOptimize(mg::get_company_assets(data, data.player_name));
+    for (auto _ : state) benchmark::DoNotOptimize(mg::get_company_assets(data, data.current_player_company_name));
 }
 BENCHMARK(BM_MainCompanyAssets)->Unit(benchmark::kMicrosecond);
 

@@ -112,7 +112,7 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
                 return usage("--capital must be 10000000, 1000000 or 100000");
         } else if (arg == "--mode") {
             if (!value(opt.mode)) return usage("--mode needs a mode");
-            if (opt.mode != "normal" && opt.mode != "free_play" && opt.mode != "oligopoly")
+            if (!mg::value_of_key(mg::kGameModeWords, opt.mode))
                 return usage("--mode must be normal, free_play or oligopoly");
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
@@ -135,16 +135,10 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
     return std::nullopt;
 }
 
-std::string capital_item(const std::string& capital) {
-    if (capital == "1000000") return std::string(mg::kCapitalItems[1]);
-    if (capital == "100000") return std::string(mg::kCapitalItems[2]);
-    return std::string(mg::kCapitalItems[0]);
-}
-
-std::string mode_item(const std::string& mode) {
-    if (mode == "free_play") return std::string(mg::kModeItems[1]);
-    if (mode == "oligopoly") return std::string(mg::kModeItems[2]);
-    return std::string(mg::kModeItems[0]);
+double starting_capital(const std::string& capital) {
+    if (capital == "1000000") return mg::kCapitalChoices[1].cash;
+    if (capital == "100000") return mg::kCapitalChoices[2].cash;
+    return mg::kCapitalChoices[0].cash;
 }
 
 void emit_end(const mg::Game& game, std::string_view outcome) {
@@ -153,7 +147,7 @@ void emit_end(const mg::Game& game, std::string_view outcome) {
     e["outcome"] = std::string(outcome);
     e["year"] = game.data.game_year;
     e["month"] = game.data.game_month;
-    e["cash"] = mg::json_yen(game.data.cash);
+    e["cash"] = mg::json_yen(game.data.current_company().cash);
     e["assets"] = mg::json_yen(mg::main_company_assets(game.data));
     mg::sim::emit(e);
 }
@@ -185,14 +179,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        mg::start_new_game(game, {opt.name, capital_item(opt.capital), mode_item(opt.mode)});
+        mg::start_new_game(game, {opt.name, starting_capital(opt.capital),
+                                  mg::value_of_key(mg::kGameModeWords, opt.mode).value_or(mg::GameMode::normal)});
     }
     game.set_events(&events);
 
     nlohmann::ordered_json start;
     start["event"] = "start";
     start["seed"] = game.rng.state().seed;
-    start["mode"] = game.data.game_mode;
+    start["mode"] = mg::words_of(mg::kGameModeWords, game.data.game_mode).key;
     start["year"] = game.data.game_year;
     start["month"] = game.data.game_month;
     start["company"] = game.data.current_player_company_name;

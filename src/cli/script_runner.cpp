@@ -222,10 +222,8 @@ RunOutcome do_create_sales_office(const Context& c) {
     if (refused(c, request)) return RunOutcome::finished;
     const SliderRange& slider = *request.slider;
     const std::string name = text_member(c, "name");
-    const std::string type = text_member(c, "type");
-    if (std::none_of(std::begin(kOfficeSpecialities), std::end(kOfficeSpecialities),
-                     [&](const OfficeSpeciality& s) { return s.key == type; }))
-        throw ScriptError{"\"type\" は residential, ind_comm, dining のいずれかです。"};
+    const std::optional<OfficeType> type = value_of_key(kOfficeTypeWords, text_member(c, "type"));
+    if (!type) throw ScriptError{"\"type\" は residential, ind_comm, dining のいずれかです。"};
     const Json& cash = member(c, "cash");
     std::int64_t amount = 0;
     if (cash.is_number_integer()) {  // the slider's position: only what the slider offers
@@ -238,7 +236,7 @@ RunOutcome do_create_sales_office(const Context& c) {
     } else {
         throw ScriptError{"\"cash\" は整数か文字列で指定してください。"};
     }
-    show_boxes(c.events, create_sales_office(c.game, name, type, static_cast<double>(amount)).boxes);
+    show_boxes(c.events, create_sales_office(c.game, name, *type, static_cast<double>(amount)).boxes);
     return RunOutcome::finished;
 }
 
@@ -255,13 +253,9 @@ RunOutcome do_integrate_sales_office(const Context& c) {
 
 /// The four founding buttons: the kind's dialog, its fields typed, then 設立.
 RunOutcome do_create_subsidiary(const Context& c) {
-    const std::string kind_text = text_member(c, "kind");
-    SubsidiaryKind kind;
-    if (kind_text == "real_estate") kind = SubsidiaryKind::real_estate;
-    else if (kind_text == "investment") kind = SubsidiaryKind::investment;
-    else if (kind_text == "securities") kind = SubsidiaryKind::securities;
-    else if (kind_text == "chain_store") kind = SubsidiaryKind::chain_store;
-    else throw ScriptError{"\"kind\" は real_estate, investment, securities, chain_store のいずれかです。"};
+    const std::optional<SubsidiaryKind> found = value_of_key(kSubsidiaryKindWords, text_member(c, "kind"));
+    if (!found) throw ScriptError{"\"kind\" は real_estate, investment, securities, chain_store のいずれかです。"};
+    const SubsidiaryKind kind = *found;
     const Request<SubsidiaryQuote> request = request_create_subsidiary(c.game, kind);
     if (refused(c, request)) return RunOutcome::finished;
     const std::string name = optional_text(c, "name", {});
@@ -597,9 +591,10 @@ void report_stock_chart(const Context& c, const std::string& tab, ChartPeriod pe
         return;
     }
     const HistoryKind kind = tab == kStockChartTabs[0] ? HistoryKind::stock_price : HistoryKind::market_cap;
-    const std::string market = optional_text(c, "market", default_chart_market(kind));
-    if (!is_market_key(kind, market)) throw ScriptError{"「" + market + "」は「" + tab + "」の市場の選択肢にありません。"};
-    c.events.chart(screen, tab, stock_chart(c.game.data, kind, market, period));
+    const std::string key = optional_text(c, "market", std::string(words_of(kMarketClassWords, default_market(kind)).key));
+    const std::optional<MarketClass> market = market_of_key(kind, key);
+    if (!market) throw ScriptError{"「" + key + "」は「" + tab + "」の市場の選択肢にありません。"};
+    c.events.chart(screen, tab, stock_chart(c.game.data, *market, period));
 }
 
 RunOutcome do_report(const Context& c) {

@@ -30,7 +30,7 @@ using test::StateBuilder;
 
 constexpr std::string_view kMain = "マロウ本社";
 
-std::string snapshot(const Game& game) { return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.cash); }
+std::string snapshot(const Game& game) { return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.current_company().cash); }
 
 // Every refusal a request gives is what its execution reports when the player acts anyway.
 TEST(ActionRequest, ARefusedRequestChangesNothingAndTheExecutionRefusesAlike) {
@@ -122,7 +122,7 @@ TEST(ActionRequest, AStaleAnswerIsCheckedAgainAndChangesNothing) {
         std::function<ActionResult(Game&)> execute;
     } cases[] = {
         {"a takeover the cash no longer covers", [](const Game& g) { return request_takeover(g, "北辰", 500).enabled; },
-         [](Game& g) { g.data.cash = 1; }, [](Game& g) { return execute_takeover(g, "北辰", 500); }},
+         [](Game& g) { g.data.current_company_record()->cash = 1; }, [](Game& g) { return execute_takeover(g, "北辰", 500); }},
         {"shares sold that are no longer held",
          [](const Game& g) { return request_sell_other_stock(g, "北辰", 100).enabled; },
          [](Game& g) { g.data.rival_companies.find("北辰")->ownership.erase(std::string(kMain)); },

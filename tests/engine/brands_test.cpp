@@ -103,13 +103,13 @@ TEST_F(Brands, CreationEntersBuildModeWithARecordOfItsOwnForFiveOutlets) {
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "建設モード: ポラリス亭 を選択中。(ESCでキャンセル)",
                                                          "新ブランド「ポラリス亭」を創設しました。"}));
     EXPECT_EQ(game.data.restaurant_brands.find("ポラリス亭")->type, "commercial");
-    EXPECT_EQ(game.data.cash, 10000000);  // creating costs nothing
+    EXPECT_EQ(game.data.current_company().cash, 10000000);  // creating costs nothing
     for (int x = 0; x < 5; ++x) {
         EXPECT_EQ(game.modes.current_mode, MapMode::build);
         on_tile_clicked(game, x, 0);
     }
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
-    EXPECT_EQ(game.data.cash, 10000000 - 5 * 60000);
+    EXPECT_EQ(game.data.current_company().cash, 10000000 - 5 * 60000);
     EXPECT_EQ(game.data.owned_buildings.back().internal_name, "ポラリス亭");
 
     // The button's own record has counted nothing of those: it allows five more.

@@ -110,7 +110,7 @@ TEST(Acquisition, ARenamedBuildingIsPricedAndPaidByItsKind) {
     EXPECT_EQ(quote.destinations, (std::vector<std::string>{std::string(kMain), "子会社A"}));
 
     EXPECT_TRUE(execute_bulk_acquisition(f.game, quote, "子会社A").changed);
-    EXPECT_DOUBLE_EQ(f.game.data.cash, 10000000 - 225000);
+    EXPECT_DOUBLE_EQ(f.game.data.current_company().cash, 10000000 - 225000);
     EXPECT_DOUBLE_EQ(f.game.data.player_companies.find(kMain)->cash, 10000000 - 225000);
     EXPECT_DOUBLE_EQ(f.game.data.rival_companies.find("ライバル")->cash, 1000 + 150000);
     EXPECT_EQ(f.at(3, 0).owner, "子会社A");
@@ -124,7 +124,7 @@ TEST(Acquisition, OnlyBuildingsStillForSaleWhenTheDialogClosesArePaidFor) {
     // While the dialog is open the rival joins the group: its shop is no longer for sale.
     f.game.data.rival_companies.find("ライバル")->ownership.set(kMain, 0.6);
     execute_bulk_acquisition(f.game, quote, "子会社A");
-    EXPECT_DOUBLE_EQ(f.game.data.cash, 10000000);
+    EXPECT_DOUBLE_EQ(f.game.data.current_company().cash, 10000000);
     EXPECT_DOUBLE_EQ(f.game.data.rival_companies.find("ライバル")->cash, 1000);
     EXPECT_EQ(f.at(3, 0).owner, "ライバル");
     EXPECT_EQ(f.events.statuses.back(), "0件の店舗を「子会社A」へ移譲しました。");
@@ -132,7 +132,7 @@ TEST(Acquisition, OnlyBuildingsStillForSaleWhenTheDialogClosesArePaidFor) {
 
 TEST(Acquisition, CashShortKeepsTheModeAndTheSelection) {
     Fixture f;
-    f.game.data.cash = 224999;
+    f.game.data.current_company_record()->cash = 224999;
     f.select(MapMode::acquire, {{3, 0}});
     const AcquisitionQuote quote = quote_acquisition(f.game);
     EXPECT_FALSE(quote.affordable);
@@ -168,7 +168,7 @@ TEST(Delete, RefundsHalfTheAssetValueAndFreesTheTiles) {
     EXPECT_EQ(delete_question(f.game).text, "2件の建物を削除しますか？\n（資産価値の50%が戻ります）");
     execute_bulk_delete(f.game, true);
     // スーパー 800,000 × 1 / 2 + 小工場 500,000 × 2 / 2
-    EXPECT_DOUBLE_EQ(f.game.data.cash, 10000000 + 900000);
+    EXPECT_DOUBLE_EQ(f.game.data.current_company().cash, 10000000 + 900000);
     EXPECT_EQ(f.game.data.owned_buildings.size(), 3u);
     EXPECT_EQ(f.game.map.at(1, 0)->map_type, TileType::empty);
     EXPECT_EQ(f.game.map.at(1, 0)->level, 1);

@@ -69,7 +69,7 @@ protected:
         on_tile_clicked(game, x, y);
     }
     MapTile& tile(int x, int y) { return *game.map.at(x, y); }
-    double stored_cash() { return game.data.player_companies.find(game.data.player_name)->cash; }
+    double stored_cash() { return game.data.player_companies.find(game.data.current_player_company_name)->cash; }
 
     Game game;
     RecordingEvents events;
@@ -82,7 +82,7 @@ TEST_F(Construction, AnApartmentOnEmptyLandIsPaidRecordedAndDrawn) {
     start(b);
     build("アパート", 5, 5);
 
-    EXPECT_EQ(game.data.cash, 9000000);
+    EXPECT_EQ(game.data.current_company().cash, 9000000);
     EXPECT_EQ(stored_cash(), 9000000);
     ASSERT_EQ(game.data.owned_buildings.size(), 1u);
     const BuildingRecord& r = game.data.owned_buildings[0];
@@ -148,11 +148,11 @@ TEST_F(Construction, ThePriceIsTenfoldOnResidentsLandAndExactCashIsEnough) {
         const int y = c.residents ? 1 : 5;
         build(c.building, 3, y);
         if (!c.refusal) {
-            EXPECT_EQ(game.data.cash, 0);
+            EXPECT_EQ(game.data.current_company().cash, 0);
             EXPECT_EQ(tile(3, y).map_type, TileType::owned);
             EXPECT_TRUE(events.statuses.empty());
         } else {
-            EXPECT_EQ(game.data.cash, c.cash);
+            EXPECT_EQ(game.data.current_company().cash, c.cash);
             EXPECT_EQ(tile(3, y).map_type, c.residents ? TileType::residential : TileType::empty);
             EXPECT_TRUE(game.data.owned_buildings.empty());
             EXPECT_EQ(events.statuses, std::vector<std::string>{c.refusal});
@@ -170,7 +170,7 @@ TEST_F(Construction, BuildingOverResidentsRemovesTheRecordsOnThatTile) {
     ASSERT_EQ(game.data.owned_buildings.size(), 2u);
     EXPECT_EQ(game.data.owned_buildings[0].x, 6);
     EXPECT_EQ(game.data.owned_buildings[1].owner, kMain);
-    EXPECT_EQ(game.data.cash, 10000000);
+    EXPECT_EQ(game.data.current_company().cash, 10000000);
 }
 
 TEST_F(Construction, OccupiedTilesAreIgnoredSilently) {
@@ -182,7 +182,7 @@ TEST_F(Construction, OccupiedTilesAreIgnoredSilently) {
         build("アパート", x, y);
         EXPECT_TRUE(events.trace.empty());
     }
-    EXPECT_EQ(game.data.cash, 20000000);
+    EXPECT_EQ(game.data.current_company().cash, 20000000);
     EXPECT_EQ(game.data.owned_buildings.size(), 2u);
 }
 
@@ -196,19 +196,18 @@ TEST_F(Construction, OneHeadOfficePerCompanyCheckedBeforeAnythingElse) {
         build("本社ビル", x, y);
         EXPECT_EQ(events.statuses, std::vector<std::string>{limit_text});
     }
-    game.data.cash = 0;
+    game.data.current_company_record()->cash = 0;
     build("本社ビル", 5, 5);
     EXPECT_EQ(events.statuses, std::vector<std::string>{limit_text});
     EXPECT_EQ(game.data.owned_buildings.size(), 2u);
-    game.data.cash = 300000000;
+    game.data.current_company_record()->cash = 300000000;
 
     // Another directly run company may build its own.
-    game.data.update_company_data_storage();
     game.data.switch_player_company("第二商事");
     build("本社ビル", 5, 5);
     EXPECT_TRUE(events.statuses.empty());
     EXPECT_EQ(game.data.owned_buildings.back().owner, "第二商事");
-    EXPECT_EQ(game.data.cash, 50000000);
+    EXPECT_EQ(game.data.current_company().cash, 50000000);
 
     // A renamed head office no longer counts.
     game.data.switch_player_company(kMain);
@@ -242,7 +241,7 @@ TEST_F(Construction, ABrandButtonAllowsFiveOutletsThenEndsAfterEachOne) {
     }
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
-    EXPECT_EQ(game.data.cash, 10000000 - 5 * 50000);
+    EXPECT_EQ(game.data.current_company().cash, 10000000 - 5 * 50000);
     EXPECT_EQ(game.data.owned_buildings.back().keys.order(),
               (Keys{K::name, K::internal_name, K::owner, K::type, K::x, K::y, K::level, K::products_in_stock}));
 
@@ -315,7 +314,7 @@ TEST_F(Upgrade, YesPaysRaisesTileAndRecordAndLeavesTheMode) {
     ASSERT_TRUE(q.question);
     EXPECT_EQ(*q.question, (MessageBox{BoxKind::question, "アップグレード確認",
                                        "「アパート」をレベル2にアップグレードしますか？\nコスト: ¥500,000"}));
-    EXPECT_EQ(game.data.cash, 9500000);
+    EXPECT_EQ(game.data.current_company().cash, 9500000);
     EXPECT_EQ(stored_cash(), 9500000);
     EXPECT_EQ(tile(0, 0).level, 2);
     EXPECT_EQ(game.data.owned_buildings[0].level, 2);
@@ -332,7 +331,7 @@ TEST_F(Upgrade, ThePriceIsHalfTheValueTimesTheLevel) {
         const Request<UpgradeQuote> q = click(0, 0, true);
         EXPECT_EQ(q.quote.price, price);
         EXPECT_EQ(q.quote.next_level, level + 1);
-        EXPECT_EQ(game.data.cash, 0);
+        EXPECT_EQ(game.data.current_company().cash, 0);
         EXPECT_EQ(tile(0, 0).level, level + 1);
     }
 }
@@ -354,7 +353,7 @@ TEST_F(Upgrade, NoAndShortCashLeaveTheModeAndChangeNothing) {
     click(0, 0, false);
     EXPECT_EQ(events.statuses, std::vector<std::string>{std::string(kNone)});
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
-    EXPECT_EQ(game.data.cash, 10000000);
+    EXPECT_EQ(game.data.current_company().cash, 10000000);
     EXPECT_EQ(tile(0, 0).level, 1);
 
     start_with(499999);
@@ -363,7 +362,7 @@ TEST_F(Upgrade, NoAndShortCashLeaveTheModeAndChangeNothing) {
     EXPECT_FALSE(q.question);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{std::string(kNone), "現金が不足しています。必要額: ¥500,000"}));
     EXPECT_EQ(game.modes.current_mode, MapMode::none);
-    EXPECT_EQ(game.data.cash, 499999);
+    EXPECT_EQ(game.data.current_company().cash, 499999);
     EXPECT_EQ(game.data.owned_buildings[0].level, 1);
 }
 
@@ -378,7 +377,7 @@ TEST_F(Upgrade, OtherTilesAreRefusedAndTheModeStays) {
         EXPECT_EQ(game.modes.current_mode, MapMode::upgrade);
         on_key(game, GameKey::escape);
     }
-    EXPECT_EQ(game.data.cash, 10000000);
+    EXPECT_EQ(game.data.current_company().cash, 10000000);
 }
 
 TEST_F(Upgrade, TheHighestLevelASaveHoldsIsNotPassed) {
@@ -386,7 +385,7 @@ TEST_F(Upgrade, TheHighestLevelASaveHoldsIsNotPassed) {
     const Request<UpgradeQuote> q = click(0, 0, true);
     EXPECT_EQ(q.refusal->status, "「アパート」はこれ以上アップグレードできません（最高レベル 10,000）。");
     EXPECT_EQ(tile(0, 0).level, kMaxLevel);
-    EXPECT_EQ(game.data.cash, 1e12);
+    EXPECT_EQ(game.data.current_company().cash, 1e12);
     start_with(1e12, kMaxLevel - 1);
     click(0, 0, true);
     EXPECT_EQ(tile(0, 0).level, kMaxLevel);

@@ -47,11 +47,6 @@ Figures record_figures(const GameData& data) {
     return {rec.total_stocks, rec.owned_stocks, rec.stock_price, rec.cash};
 }
 
-// Every action leaves the current mirror equal to the record.
-void expect_mirror_matches(const GameData& data) {
-    EXPECT_EQ((Figures{data.total_stocks, data.owned_stocks, data.stock_price, data.cash}), record_figures(data));
-}
-
 constexpr std::string_view kIssueTooLow = "株式発行後、自社株保有率が50%を下回るため発行できません。";
 
 // ---- Issuing shares
@@ -110,7 +105,6 @@ TEST(IssueStock, MainCompanyKeepsTheNewSharesAndHoldsTheFiftyPercentLine) {
         const bool changed = c.total != c.before.total;
         EXPECT_EQ(r.changed, changed);
         EXPECT_EQ(record_figures(game.data), (Figures{c.total, c.owned, c.before.price, c.before.cash}));
-        expect_mirror_matches(game.data);
         if (changed) {
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "companies", "status"}));
         }
@@ -142,7 +136,6 @@ TEST(IssueStock, QuoteShowsTotalAndRatioAndChangesNothing) {
         EXPECT_EQ(q.total_stocks, c.figures.total);
         EXPECT_EQ(q.owned_stocks, c.figures.owned);
         EXPECT_EQ(*game.data.player_companies.find(game.data.current_player_company_name), before);
-        expect_mirror_matches(game.data);
     }
 }
 
@@ -185,7 +178,6 @@ TEST(SellStock, SellsDownToHalfOfTheSharesForEveryDirectlyRunCompany) {
         EXPECT_TRUE(r.boxes.empty());
         EXPECT_EQ(r.changed, !(c.after == c.before));
         EXPECT_EQ(record_figures(game.data), c.after);
-        expect_mirror_matches(game.data);
         if (r.changed) {
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "status"}));
         }
@@ -204,7 +196,7 @@ TEST(SellStock, QuoteShowsHoldingAndPriceAndItsPriceIsPaid) {
     EXPECT_EQ(q.text.button, "売却");
 
     sell_stock(game, "7");
-    EXPECT_EQ(game.data.cash - 1000, q.stock_price * 7);
+    EXPECT_EQ(game.data.current_company().cash - 1000, q.stock_price * 7);
 }
 
 // ---- Buying shares back
@@ -244,7 +236,6 @@ TEST(BuyBackStock, BuysMarketSharesThatCashCanPayFor) {
         EXPECT_TRUE(r.boxes.empty());
         EXPECT_EQ(r.changed, !(c.after == c.before));
         EXPECT_EQ(record_figures(game.data), c.after);
-        expect_mirror_matches(game.data);
         if (r.changed) {
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "status"}));
         }
@@ -263,8 +254,8 @@ TEST(BuyBackStock, QuoteShowsMarketSharesAndMaximumCostThatBuyingAllCharges) {
     EXPECT_EQ(q.text.button, "実行");
 
     buy_back_stock(game, "40000");
-    EXPECT_EQ(7000000 - game.data.cash, q.max_cost);
-    EXPECT_EQ(game.data.total_stocks, game.data.owned_stocks);
+    EXPECT_EQ(7000000 - game.data.current_company().cash, q.max_cost);
+    EXPECT_EQ(game.data.current_company().total_stocks, game.data.current_company().owned_stocks);
 }
 
 TEST(BuyBackStock, NegativePriceCountsAsNothingInTheMaximumCost) {
@@ -292,8 +283,7 @@ TEST(FinanceActions, ExecutionRereadsFiguresChangedWhileTheDialogWasOpen) {
     Game game = game_with(true, {100000, 60000, 150.0, 6000000});
     const StockBuybackQuote buyback = request_stock_buyback(game).quote;
     EXPECT_EQ(buyback.max_cost, 6000000);
-    game.data.stock_price = 200.0;
-    game.data.update_company_data_storage();
+    game.data.current_company_record()->stock_price = 200.0;
     RecordingEvents events;
     game.set_events(&events);
     buy_back_stock(game, "40000");
@@ -301,8 +291,7 @@ TEST(FinanceActions, ExecutionRereadsFiguresChangedWhileTheDialogWasOpen) {
 
     const SellStockQuote sell = request_sell_stock(game).quote;
     EXPECT_EQ(sell.owned_stocks, 60000);
-    game.data.owned_stocks = 55000;
-    game.data.update_company_data_storage();
+    game.data.current_company_record()->owned_stocks = 55000;
     sell_stock(game, "10000");
     EXPECT_EQ(events.statuses.back(), "売却後、保有割合が50%を下回るため売却できません。");
     EXPECT_EQ(record_figures(game.data), (Figures{100000, 55000, 200.0, 6000000}));

@@ -1,4 +1,4 @@
-// The new state, rival creation, the mirror protocol and the small queries on the state.
+// The new state, rival creation, the current company and the small queries on the state.
 #include <gtest/gtest.h>
 
 #include "state/game_data.hpp"
@@ -22,7 +22,7 @@ TEST(GameDataTest, NewStateHoldsOnlyTheMainCompany) {
     EXPECT_TRUE(data.stock_price_history["sub_companies"].empty());
     EXPECT_TRUE(data.rival_companies.empty());
     EXPECT_DOUBLE_EQ(data.get_stock_ratio(), 100.0);
-    EXPECT_EQ(data.player_name, "プレイヤー株式会社");
+    EXPECT_EQ(data.current_player_company_name, "プレイヤー株式会社");
     EXPECT_EQ(data.building_data_info.size(), 13u);
     EXPECT_EQ(data.sub_company_color, "#993366");
     EXPECT_EQ(data.rival_color, "#FF4500");
@@ -118,10 +118,10 @@ TEST(GameDataTest, RivalsDrawOnlyFreeNamesWhateverTheirHoldersStatus) {
 
 TEST(GameDataTest, StockRatioWithoutSharesIsZero) {
     GameData data;
-    data.total_stocks = 0;
+    data.current_company_record()->total_stocks = 0;
     EXPECT_EQ(data.get_stock_ratio(), 0);
-    data.total_stocks = 3;
-    data.owned_stocks = 2;
+    data.current_company_record()->total_stocks = 3;
+    data.current_company_record()->owned_stocks = 2;
     EXPECT_NEAR(data.get_stock_ratio(), 66.6667, 1e-3);
 }
 
@@ -147,14 +147,33 @@ TEST(GameDataTest, LogKeepsTheNewest300Entries) {
     EXPECT_EQ(data.game_log.back(), "[12年 3月] 記録301");
 }
 
-TEST(GameDataTest, MirrorProtocolKeepsMoneyPaidThroughTheMirror) {
+// A record from an older save may lack figures: completing the current company adds them after
+// the keys it has, in a fixed order, the previous price reading the current one.
+TEST(GameDataTest, CompletingTheCurrentCompanyAddsItsMissingFigureKeysInOrder) {
+    using K = CompanyKey;
     GameData data;
-    // Founding pays through the mirror and stores it; a later action re-reads the record.
-    data.cash -= 3000000;
-    data.update_company_data_storage();
-    data.sync_current_company_data();
-    EXPECT_EQ(data.cash, 7000000);
-    EXPECT_EQ(data.player_companies.begin()->second.cash, 7000000);
+    CompanyRecord& old = data.player_companies["旧社"];
+    old.name = "旧社";
+    old.cash = 5;
+    old.stock_price = 120;
+    old.owned_stocks_is_record = true;
+    old.status = "active";
+    old.keys.add({K::name, K::status, K::stock_price, K::cash});
+    data.switch_player_company("旧社");
+    data.complete_current_company();
+    EXPECT_EQ(old.keys.order(), (std::vector<K>{K::name, K::status, K::stock_price, K::cash, K::last_stock_price,
+                                                K::total_stocks, K::owned_stocks, K::annual_sales, K::last_annual_sales,
+                                                K::start_year, K::color, K::loan_data}));
+    EXPECT_EQ(old.last_stock_price, 120);
+    EXPECT_EQ(old.start_year, 1);
+    EXPECT_FALSE(old.owned_stocks_is_record);
+    EXPECT_EQ(old.cash, 5);
+    // A record that has them keeps its figures.
+    old.stock_price = 130;
+    old.start_year = 7;
+    data.complete_current_company();
+    EXPECT_EQ(old.last_stock_price, 120);
+    EXPECT_EQ(old.start_year, 7);
 }
 
 TEST(GameDataTest, SwitchingIgnoresNamesThatAreNotDirectlyRun) {
@@ -166,15 +185,17 @@ TEST(GameDataTest, SwitchingIgnoresNamesThatAreNotDirectlyRun) {
     second.status = "active";
     data.rival_companies["ライバル"].status = "active";
     data.switch_player_company("ライバル");
-    EXPECT_EQ(data.player_name, "プレイヤー株式会社");
+    EXPECT_EQ(data.current_player_company_name, "プレイヤー株式会社");
     data.switch_player_company("第二");
-    EXPECT_EQ(data.player_name, "第二");
-    EXPECT_EQ(data.cash, 5);
-    EXPECT_EQ(data.player_color, "#112233");
-    // Storing into a company that no longer exists does nothing.
+    EXPECT_EQ(data.current_player_company_name, "第二");
+    EXPECT_EQ(data.current_company().cash, 5);
+    EXPECT_EQ(data.current_company().color, "#112233");
+    // A current company that no longer exists reads as a blank record and is never recreated.
     data.player_companies.erase("第二");
-    data.update_company_data_storage();
+    data.complete_current_company();
     EXPECT_FALSE(data.player_companies.contains("第二"));
+    EXPECT_EQ(data.current_company_record(), nullptr);
+    EXPECT_EQ(data.current_company().cash, 0);
 }
 
 }  // namespace

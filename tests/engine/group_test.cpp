@@ -26,7 +26,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kMain = "マロウ本社";
 
-std::string snapshot(const Game& game) { return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.cash); }
+std::string snapshot(const Game& game) { return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.current_company().cash); }
 
 struct Fixture {
     Game game;
@@ -51,7 +51,7 @@ TEST(CreateSubsidiary, RecordCashAndSeriesAsFounded) {
     f.game.data.game_year = 3;
     ASSERT_TRUE(create_subsidiary(f.game, SubsidiaryKind::securities, "丸証券", "1000000", "3").changed);
     EXPECT_EQ(f.last_status(), "子会社「丸証券」を設立しました。");
-    EXPECT_EQ(f.game.data.cash, 4000000);
+    EXPECT_EQ(f.game.data.current_company().cash, 4000000);
     EXPECT_EQ(f.game.data.player_companies.find(kMain)->cash, 4000000);  // stored at once
     const CompanyRecord& sub = *f.game.data.sub_companies_data.find("丸証券");
     EXPECT_DOUBLE_EQ(sub.stock_price, 1000000.0 / 3);
@@ -177,7 +177,7 @@ TEST(JointVenture, FoundedFiftyFiftyAndRechecked) {
 
     ASSERT_TRUE(create_joint_venture(f.game, {"大手", "合弁", 50, "10000000"}).changed);
     EXPECT_EQ(f.last_status(), "「大手」と合弁会社「合弁」を設立しました。");
-    EXPECT_EQ(f.game.data.cash, 10000000);
+    EXPECT_EQ(f.game.data.current_company().cash, 10000000);
     EXPECT_EQ(f.game.data.rival_companies.find("大手")->cash, 5000000);
     const CompanyRecord& jv = *f.game.data.sub_companies_data.find("合弁");
     EXPECT_EQ(jv.cash, 20000000);
@@ -211,7 +211,7 @@ TEST(PlayerCompany, FoundedAndSwitchedTo) {
     ASSERT_TRUE(create_player_company(f.game, "新会社", 1000000).changed);
     const GameData& d = f.game.data;
     EXPECT_EQ(d.current_player_company_name, "新会社");
-    EXPECT_EQ(d.cash, 1000000);
+    EXPECT_EQ(d.current_company().cash, 1000000);
     EXPECT_EQ(d.player_companies.find(kMain)->cash, 4000000);
     const CompanyRecord& rec = *d.player_companies.find("新会社");
     EXPECT_EQ(rec.total_stocks, 10000);
@@ -250,7 +250,7 @@ TEST(Rename, EveryReferenceFollows) {
     ASSERT_TRUE(rename_company(f.game, "改名").changed);
     const GameData& d = f.game.data;
     EXPECT_EQ(d.current_player_company_name, "改名");
-    EXPECT_EQ(d.player_name, "改名");
+    EXPECT_EQ(d.current_player_company_name, "改名");
     EXPECT_EQ(d.player_companies.begin()->first, kMain);
     EXPECT_EQ((d.player_companies.end() - 1)->first, "改名");  // moved to the end
     EXPECT_EQ(d.sub_companies_data.find("子")->parent_company, "改名");
@@ -303,14 +303,14 @@ TEST(MergeIntoMain, EverythingPassesToTheMainCompany) {
     f.game.data.switch_player_company("第二");
     EXPECT_EQ(request_merge_into_main(f.game).question->text,
               "「第二」を親会社「マロウ本社」に統合しますか？\nすべての資産と建物、保有株式が引き継がれます。");
-    f.game.data.cash = 250000;  // the mirror is stored first
+    f.game.data.current_company_record()->cash = 250000;
     ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
     const GameData& d = f.game.data;
     const CompanyRecord& m = *d.player_companies.find(kMain);
     EXPECT_FALSE(d.player_companies.contains("第二"));
     EXPECT_EQ(d.current_player_company_name, kMain);
     EXPECT_EQ(m.cash, 1250000);
-    EXPECT_EQ(d.cash, 1250000);
+    EXPECT_EQ(d.current_company().cash, 1250000);
     EXPECT_EQ(m.loan_data, (LoanRecord{700000, 8}));
     EXPECT_FALSE(m.owned_other_stocks.contains("第二"));
     EXPECT_EQ(*m.owned_other_stocks.find("孫"), 10);
@@ -351,10 +351,10 @@ TEST(MergeLoans, TheSurvivorCarriesTheAbsorbedLoan) {
             b.company(kMain).loan_data = c.survivor;
             Fixture f(b.game());
             f.game.data.switch_player_company("第二");
-            f.game.data.loan_data = c.absorbed;  // taken while current: the mirror is stored first
+            f.game.data.current_company_record()->loan_data = c.absorbed;  // taken while current
             ASSERT_TRUE(merge_into_main(f.game, yes_to(request_merge_into_main(f.game))).changed);
             EXPECT_EQ(f.game.data.player_companies.find(kMain)->loan_data, c.expected);
-            EXPECT_EQ(f.game.data.loan_data, c.expected);  // the main company is current now
+            EXPECT_EQ(f.game.data.current_company().loan_data, c.expected);  // the main company is current now
             const Json saved = Json::parse(save_to_string(f.game.data, f.game.map));
             EXPECT_EQ(saved.at("player_companies").at(std::string(kMain)).at("loan_data").at("amount").get<double>(),
                       c.expected.amount);
@@ -493,7 +493,7 @@ TEST(FundTransfer, EntriesAndTransfers) {
     ASSERT_TRUE(transfer_funds(f.game, "甲", "乙", "500").changed);  // the whole cash may go
     EXPECT_EQ(f.last_status(), "「甲」から「乙」へ¥500を移動しました。");
     EXPECT_EQ(f.game.data.sub_companies_data.find("乙")->cash, 400);
-    EXPECT_EQ(f.game.data.cash, 1000000);
+    EXPECT_EQ(f.game.data.current_company().cash, 1000000);
     ASSERT_TRUE(transfer_funds(f.game, kMain, "甲", "1000").changed);
     EXPECT_EQ(f.game.data.player_companies.find(kMain)->cash, 999000);
 }

@@ -26,7 +26,7 @@ namespace {
 const std::string& real_save() {
     static const std::string text = [] {
         Game game(42);
-        start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+        start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
         for (int m = 0; m < 30; ++m) pass_month(game);
         return save_to_string(game.data, game.map, &game.rng);
     }();
@@ -41,10 +41,10 @@ std::uint64_t fnv1a(const std::string& text) {
 
 TEST(HostileSaves, EveryOneIsRefusedWithAReasonAndTheRunningGameStaysAsItWas) {
     Game running(7);
-    start_new_game(running, {"", std::string(kCapitalItems[1]), std::string(kModeItems[0])});
+    start_new_game(running, {"", kCapitalChoices[1].cash, kModeChoices[0].mode});
     pass_month(running);
     const std::uint64_t before = fnv1a(save_to_string(running.data, running.map, &running.rng));
-    const double mirror = running.data.cash;
+    const double cash = running.data.current_company().cash;
 
     const std::vector<hostile::Hostile> files = hostile::hostile_corpus(real_save());
     std::map<std::string, int> reasons;
@@ -58,7 +58,7 @@ TEST(HostileSaves, EveryOneIsRefusedWithAReasonAndTheRunningGameStaysAsItWas) {
         ++reasons[kind];
     }
     EXPECT_EQ(fnv1a(save_to_string(running.data, running.map, &running.rng)), before);
-    EXPECT_EQ(running.data.cash, mirror);
+    EXPECT_EQ(running.data.current_company().cash, cash);
     std::cout << files.size() << " hostile files, all refused:\n";
     for (const auto& [kind, n] : reasons) std::cout << "  " << n << " × " << kind << '\n';
 }

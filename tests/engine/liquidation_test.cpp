@@ -75,8 +75,8 @@ TEST(MainCompanyForcedSaleTest, SellsOwnSharesToCoverTheShortfall) {
     EXPECT_EQ(events.statuses, std::vector<std::string>{message});
     EXPECT_EQ(events.logs, std::vector<std::string>{"[5年 12月] " + message});
     EXPECT_EQ(game.data.game_log.back(), "[5年 12月] " + message);
-    EXPECT_EQ(game.data.cash, main.cash);
-    EXPECT_EQ(game.data.owned_stocks, 90000);
+    EXPECT_EQ(game.data.current_company().cash, main.cash);
+    EXPECT_EQ(game.data.current_company().owned_stocks, 90000);
     EXPECT_EQ(events.trace, (std::vector<std::string>{"status", "log", "panel", "companies"}));
 }
 
@@ -201,7 +201,7 @@ TEST(MainCompanyForcedSaleTest, AGameLostAfterSellingTheCurrentCompanyEndsOnTheM
     ASSERT_EQ(outcome.kind, MonthOutcome::Kind::defeat);
     ASSERT_TRUE(game.data.rival_companies.contains("第二商事"));  // sold in the forced sale
     EXPECT_EQ(game.data.current_player_company_name, kMain);
-    EXPECT_EQ(game.data.cash, game.data.player_companies.find(kMain)->cash);
+    EXPECT_EQ(game.data.current_company().cash, game.data.player_companies.find(kMain)->cash);
     GameData reloaded;
     MapGrid reloaded_map;
     const LoadResult loaded = load_from_string(save_to_string(game.data, game.map), reloaded, reloaded_map);

@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 /// An oligopoly game a year in, as its save file.
 Json played_game() {
     Game game(3);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+    start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
     for (int m = 0; m < 14; ++m) pass_month(game);
     return Json::parse(save_to_string(game.data, game.map, &game.rng));
 }

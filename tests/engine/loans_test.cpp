@@ -32,12 +32,6 @@ Game game_with(std::int64_t year, double price, std::int64_t total, double cash,
 
 const CompanyRecord& main_record(const Game& game) { return *game.data.player_companies.find(kMain); }
 
-// Every action leaves the current mirror equal to the record.
-void expect_mirror_matches(const Game& game) {
-    EXPECT_EQ(game.data.cash, main_record(game).cash);
-    EXPECT_EQ(game.data.loan_data, main_record(game).loan_data);
-}
-
 const MessageBox kLoanRefused{BoxKind::warning, "融資不可", "既に借入があります。返済するまで追加融資は受けられません。"};
 const MessageBox kNoLoan{BoxKind::information, "ローン返済", "現在、借入はありません。"};
 
@@ -78,7 +72,6 @@ TEST(TakeLoan, LendsUpToHalfTheMarketValue) {
         EXPECT_EQ(r.changed, c.loan.amount > 0);
         EXPECT_EQ(main_record(game).loan_data, c.loan);
         EXPECT_EQ(main_record(game).cash, 1000000 + c.loan.amount);
-        expect_mirror_matches(game);
         if (r.changed) {
             EXPECT_EQ(events.trace, (std::vector<std::string>{"panel", "status"}));
         }
@@ -100,8 +93,8 @@ TEST(TakeLoan, QuoteShowsTheCreditLineThatIsLentAndChangesNothing) {
     EXPECT_EQ(q.text.button, "融資を受ける");
 
     take_loan(game, std::to_string(static_cast<std::int64_t>(q.credit_line)));
-    EXPECT_EQ(game.data.loan_data.amount, q.credit_line);
-    EXPECT_EQ(game.data.cash, 1000000 + q.credit_line);
+    EXPECT_EQ(game.data.current_company().loan_data.amount, q.credit_line);
+    EXPECT_EQ(game.data.current_company().cash, 1000000 + q.credit_line);
 }
 
 TEST(TakeLoan, SecondLoanIsRefusedWhileOneIsOpen) {
@@ -128,8 +121,7 @@ TEST(TakeLoan, SecondLoanIsRefusedWhileOneIsOpen) {
 TEST(TakeLoan, LimitIsReadWhenTheButtonIsPressed) {
     Game game = game_with(3, 150.0, 100000, 1000000);
     EXPECT_EQ(request_loan(game).quote.credit_line, 7500000);
-    game.data.stock_price = 100.0;  // a month passed while the dialog was open
-    game.data.update_company_data_storage();
+    game.data.current_company_record()->stock_price = 100.0;  // a month passed while the dialog was open
     RecordingEvents events;
     game.set_events(&events);
     take_loan(game, "7500000");
@@ -196,7 +188,6 @@ TEST(RepayLoan, ChargesFivePercentPerElapsedYear) {
         EXPECT_EQ(r.changed, c.status != nullptr);
         EXPECT_EQ(main_record(game).cash, c.cash_after);
         EXPECT_EQ(main_record(game).loan_data, c.loan_after);
-        expect_mirror_matches(game);
     }
 }
 
@@ -226,8 +217,7 @@ TEST(RepayLoan, AnswerPaysWhatTheQuestionNamed) {
     Game settled = game_with(13, 150.0, 100000, 2000000, {1000000, 13});
     const Request<RepayLoanQuote> before = request_repay_loan(settled);
     ASSERT_TRUE(before.question);
-    settled.data.loan_data = LoanRecord{};
-    settled.data.update_company_data_storage();
+    settled.data.current_company_record()->loan_data = LoanRecord{};
     const ActionResult r = repay_loan(settled, {before, std::nullopt, true});
     EXPECT_EQ(r.boxes, std::vector<MessageBox>{kNoLoan});
     EXPECT_EQ(main_record(settled).cash, 2000000);
@@ -235,8 +225,7 @@ TEST(RepayLoan, AnswerPaysWhatTheQuestionNamed) {
     // The cash was spent meanwhile.
     Game spent = game_with(5, 150.0, 100000, 2000000, {1000000, 13});
     const Request<RepayLoanQuote> q = request_repay_loan(spent);
-    spent.data.cash = 1000000;
-    spent.data.update_company_data_storage();
+    spent.data.current_company_record()->cash = 1000000;
     const ActionResult short_r = repay_loan(spent, {q, std::nullopt, true});
     ASSERT_EQ(short_r.boxes.size(), 1u);
     EXPECT_EQ(short_r.boxes[0].title, "返済不可");

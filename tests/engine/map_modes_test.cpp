@@ -317,12 +317,12 @@ TEST_F(MapModes, ReturnAsksWhatEachModeNeedsAndCarriesTheSelectionOutWithTheAnsw
     click(1, 0);
     EXPECT_EQ(return_key_request(game).quote.rename.prefill, "角の店");
     EXPECT_EQ(game.data.owned_buildings[0].owner, "本社不動産");
-    EXPECT_EQ(game.data.cash, 10000000 - 1200000 + 750000);  // スーパー at 1.5 × 800,000; 小工場 L3 refunds half
+    EXPECT_EQ(game.data.current_company().cash, 10000000 - 1200000 + 750000);  // スーパー at 1.5 × 800,000; 小工場 L3 refunds half
 }
 
 TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
     // Short of cash: said at once, the mode and the selection stay.
-    game.data.cash = 1199999;
+    game.data.current_company_record()->cash = 1199999;
     set_mode(game, MapMode::acquire);
     click(3, 0);
     EXPECT_EQ(return_key_request(game).quote.ask, ReturnAsk::nothing);
@@ -334,7 +334,7 @@ TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
     // Closing the boxes: nothing happens but leaving the mode (a rename says it was cancelled).
     for (MapMode mode : {MapMode::transfer, MapMode::acquire, MapMode::rename, MapMode::remove}) {
         SCOPED_TRACE(std::string(map_mode_name(mode)));
-        game.data.cash = 10000000;
+        game.data.current_company_record()->cash = 10000000;
         set_mode(game, mode);
         click(mode == MapMode::acquire ? 3 : 0, 0);
         clear_events();
@@ -343,7 +343,7 @@ TEST_F(MapModes, ReturnThatCannotAskSaysWhyAndAClosedBoxChangesNothing) {
         EXPECT_EQ(events.statuses.size(), mode == MapMode::rename ? 2u : 1u);
         EXPECT_EQ(game.modes.current_mode, MapMode::none);
         EXPECT_EQ(game.data.owned_buildings.size(), 5u);
-        EXPECT_EQ(game.data.cash, 10000000);
+        EXPECT_EQ(game.data.current_company().cash, 10000000);
     }
 
     // Without an active direct subsidiary a transfer asks nothing and says so.

@@ -54,7 +54,7 @@ TEST(MapGenerationTest, SameSeedSameMap) {
 TEST(MapGenerationTest, OligopolyRivalsBuyOnEmptyTilesWithinTheirCash) {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
         Game game(seed);
-        start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+        start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
         ASSERT_EQ(game.data.rival_companies.size(), 10u);
         std::set<std::pair<std::int64_t, std::int64_t>> used;
         for (const auto& [name, rival] : game.data.rival_companies) {
@@ -182,7 +182,7 @@ TEST_F(TileLookTest, TextSizeFollowsLengthAndLandmarks) {
     EXPECT_EQ(look.background, "#336699");
     EXPECT_TRUE(look.gold_border);
     EXPECT_EQ(look.tooltip, "巨大プロジェクト: ランドマークタワー\n所有者: プレイヤー株式会社");
-    data.player_color = "#00ff00";
+    data.current_company_record()->color = "#00ff00";
     EXPECT_EQ(tile_look(data, mark, nobody).background, "#00ff00");
 }
 
@@ -210,7 +210,7 @@ TEST_F(TileLookTest, PaintDetailLeavesOutOnlyHoverText) {
 
 TEST_F(TileLookTest, WholeMapLooksAskGroupMembershipOncePerOwner) {
     Game game(5);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+    start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
     const std::string member = game.data.rival_companies.begin()->first;
     std::map<std::string, int> asked;
     const auto looks = all_tile_looks(game.data, game.map, [&](std::string_view owner) {

@@ -86,7 +86,6 @@ TEST(CompanyTable, StatusShareholderAndHoldingTexts) {
     game.data.rival_companies.find("ゼータ")->ownership.set("証券S", 0.1);
     // a holder entry naming no company is part of the market
     game.data.sub_companies_data.find("子会社X")->ownership.set("幽霊", 0.3);
-    game.data.sync_current_company_data();
     const TableView view = company_info_view(game);
     ASSERT_EQ(view.columns.size(), 12u);
 
@@ -157,12 +156,12 @@ TEST(ComparisonChart, TopTwentyColoursAndStableOrder) {
     EXPECT_EQ(chart.axis_label, "連結総資産 (円)");
     ASSERT_EQ(chart.series.size(), 20u);
     EXPECT_EQ(chart.series[0].name, "プレイヤー株式会社: ¥1,000,000");
-    EXPECT_EQ(chart.series[0].color, game.data.player_color);
+    EXPECT_EQ(chart.series[0].color, game.data.current_company().color);
     EXPECT_EQ(chart.series[0].items, (std::vector<std::pair<std::string, double>>{{std::string(kMain), 1000000.0}}));
     const std::string securities_color = chart.series[1].color;
     EXPECT_EQ(chart.series[2].name, "証券の子: ¥800,000");
     EXPECT_EQ(chart.series[2].color, securities_color);  // the group head's colour
-    EXPECT_NE(securities_color, game.data.player_color);
+    EXPECT_NE(securities_color, game.data.current_company().color);
     EXPECT_EQ(securities_color.size(), 7u);
     for (int i = 0; i < 17; ++i) {
         EXPECT_EQ(chart.series[3 + i].name, "開発" + std::to_string(i) + ": ¥1,000");
@@ -277,7 +276,7 @@ TEST(ColourButtons, SetTheColourAndRedrawTheMapOrRefuse) {
     test::RecordingEvents events;
     game.set_events(&events);
     EXPECT_TRUE(set_group_color(game, GroupColor::player, "#12AB34"));
-    EXPECT_EQ(game.data.player_color, "#12ab34");
+    EXPECT_EQ(game.data.current_company().color, "#12ab34");
     EXPECT_EQ(game.data.player_companies.find(kMain)->color, "#12ab34");
     EXPECT_TRUE(set_group_color(game, GroupColor::sub, "#00ff00"));
     EXPECT_EQ(game.data.sub_company_color, "#00ff00");

@@ -47,7 +47,7 @@ using Json = nlohmann::ordered_json;
 const std::string& played_save() {
     static const std::string text = [] {
         Game game(3);
-        start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[2])});
+        start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[2].mode});
         for (int m = 0; m < 14; ++m) pass_month(game);
         return save_to_string(game.data, game.map, &game.rng);
     }();
@@ -313,7 +313,7 @@ private:
         if (request_create_sales_office(game_, office).refused()) return;
         const std::int64_t cash = coin() ? slider(range.min, range.max)
                                          : sales_office_amount_from_text(count_text(), range.max, range.start);
-        create_sales_office(game_, office, one_of(kOfficeSpecialities).key, static_cast<double>(cash));
+        create_sales_office(game_, office, one_of(kOfficeSpecialities).type, static_cast<double>(cash));
     }
 
     // --- the map tools: tiles clicked in their mode, then Return answered as its box or dialog asks
@@ -395,14 +395,12 @@ private:
     int names_ = 0;
 };
 
-/// Every amount of the state, the current mirror and the histories included, is a finite number.
+/// Every amount of the state, the histories included, is a finite number.
 void expect_all_finite(const Game& game, const std::string& when) {
     const GameData& d = game.data;
     auto check = [&](double v, const std::string& what) {
         if (!std::isfinite(v)) ADD_FAILURE() << when << ": " << what << " is " << v;
     };
-    for (double v : {d.cash, d.stock_price, d.last_stock_price, d.annual_sales, d.last_annual_sales, d.loan_data.amount})
-        check(v, "the current company's figures");
     for (Family f : {Family::player, Family::sub, Family::rival})
         for (const auto& [name, r] : d.companies(f)) {
             for (double v : {r.cash, r.stock_price, r.last_stock_price, r.annual_sales, r.last_annual_sales, r.loan_data.amount})
@@ -512,21 +510,19 @@ const std::string& group_save() {
         Game game(3);
         load_from_string(played_save(), game.data, game.map, &game.rng);
         const std::string main = game.data.current_player_company_name;
-        game.data.cash = 1e12;
-        game.data.update_company_data_storage();
+        game.data.current_company_record()->cash = 1e12;
         create_brand(game, "試験ブランド", "50000");
         for (const std::string& founder : {main, std::string("直営二"), std::string("直営三")}) {
             if (founder != main) {
                 switch_company(game, main);
                 create_player_company(game, founder, 10000000);
-                game.data.cash = 1e12;
-                game.data.update_company_data_storage();
+                game.data.current_company_record()->cash = 1e12;
             }
             create_subsidiary(game, SubsidiaryKind::real_estate, founder + "不動産", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::investment, founder + "開発", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::securities, founder + "証券", "1000000", "1000", "");
             create_subsidiary(game, SubsidiaryKind::chain_store, founder + "チェーン", "1000000", "1000", "試験ブランド");
-            create_sales_office(game, founder + "営業所", "residential", 1000000);
+            create_sales_office(game, founder + "営業所", OfficeType::residential, 1000000);
         }
         switch_company(game, main);
         const std::string partner = request_joint_venture(game, {}).choice->entries.front();
@@ -654,7 +650,6 @@ TEST(ValueRanges, EveryWayOfAddingCashHoldsItAtTheTopOfTheRange) {
              main.cash = -1;
              main.owned_other_stocks.set("直営二", 1000);
              g.data.player_companies.find("直営二")->stock_price = kMaxYen;
-             g.data.sync_current_company_data();
              liquidate_assets_for_main_company(g, "マロウ本社");
          },
          [](const GameData& d) { return d.find_company("マロウ本社")->cash; }},
@@ -746,13 +741,13 @@ TEST(CompanyLimit, NoNewRivalAppearsAtTheMostCompaniesASaveHolds) {
 
 TEST(ValueRanges, AShareIssueBeyondTheCountASaveHoldsIsRefused) {
     Game game(1);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(kModeItems[0])});
-    const std::int64_t total = game.data.total_stocks;
+    start_new_game(game, {"", kCapitalChoices[0].cash, kModeChoices[0].mode});
+    const std::int64_t total = game.data.current_company().total_stocks;
     const std::string room = std::to_string(kMaxCount - total);
     EXPECT_FALSE(issue_stock(game, std::to_string(kMaxCount - total + 1)).changed);
-    EXPECT_EQ(game.data.total_stocks, total);
+    EXPECT_EQ(game.data.current_company().total_stocks, total);
     EXPECT_TRUE(issue_stock(game, room).changed);
-    EXPECT_EQ(game.data.total_stocks, kMaxCount);
+    EXPECT_EQ(game.data.current_company().total_stocks, kMaxCount);
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ TEST(RandomState, ARestoredGeneratorDrawsWhatTheOriginalDrawsAcrossItsRuns) {
 std::string saved(const Game& game) { return save_to_string(game.data, game.map, &game.rng); }
 
 TEST(Replay, SavingLoadingAndGoingOnEqualsTheUninterruptedGameInEveryMode) {
-    for (std::size_t mode = 0; mode < kModeItems.size(); ++mode) {
-        SCOPED_TRACE(std::string(kModeItems[mode]));
+    for (std::size_t mode = 0; mode < kModeChoices.size(); ++mode) {
+        SCOPED_TRACE(std::string(kModeChoices[mode].item));
         Game whole(2024 + mode);
-        start_new_game(whole, {"", std::string(kCapitalItems[0]), std::string(kModeItems[mode])});
+        start_new_game(whole, {"", kCapitalChoices[0].cash, kModeChoices[mode].mode});
         const int save_month = 11 + static_cast<int>(mode);  // on both sides of a December
         std::string at_save;
         for (int m = 0; m < 40; ++m) {
@@ -55,7 +55,7 @@ TEST(Replay, SavingLoadingAndGoingOnEqualsTheUninterruptedGameInEveryMode) {
 
 TEST(Replay, AFileWithoutTheGeneratorLoadsAndLeavesTheGeneratorAsItWas) {
     Game source(5);
-    start_new_game(source, {"", std::string(kCapitalItems[0]), std::string(kModeItems[0])});
+    start_new_game(source, {"", kCapitalChoices[0].cash, kModeChoices[0].mode});
     const std::string old_file = save_to_string(source.data, source.map);
     ASSERT_EQ(old_file.find("random_state"), std::string::npos);
 

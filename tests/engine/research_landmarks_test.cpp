@@ -107,7 +107,7 @@ TEST(LandmarkPlacement, LaysTheTowerOverItsFootprintAtTheMapsEdge) {
 
     EXPECT_TRUE(on_tile_clicked(game, 48, 10).changed);
 
-    EXPECT_DOUBLE_EQ(game.data.cash, 50000000);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 50000000);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 50000000);
     const LandmarkInfo& tower = *game.data.landmark_data.find("ランドマークタワー");
     EXPECT_TRUE(tower.is_built);
@@ -144,7 +144,7 @@ TEST(LandmarkPlacement, RefusesAShortFootprintOrCashAndStaysInTheMode) {
         for (auto [x, y] : c.houses) game.map.at(x, y)->map_type = TileType::residential;
         const double cost = game.data.landmark_data.find("国際空港")->cost;
         start_landmark_placement(game, "国際空港");
-        game.data.cash = c.cash == 0 ? cost - 1 : c.cash;
+        game.data.current_company_record()->cash = c.cash == 0 ? cost - 1 : c.cash;
         RecordingEvents events;
         game.set_events(&events);
         const std::vector<MapTile> tiles_before = game.map.tiles();

@@ -58,7 +58,7 @@ TEST(SalesOfficeQuote, FundsAndSliderFollowTheHeadOfficeCash) {
                                             "資金が足りません。\n営業所を設立するには最低 100,000円 必要です。"}}, {}}));
         }
         EXPECT_EQ(*game.data.player_companies.find(kMain), before);
-        EXPECT_EQ(game.data.cash, c.cash);
+        EXPECT_EQ(game.data.current_company().cash, c.cash);
     }
 }
 
@@ -94,13 +94,13 @@ TEST(CreateSalesOffice, MovesTheAmountFromTheHeadOfficeIntoANewOffice) {
     RecordingEvents rec;
     game.set_events(&rec);
 
-    const ActionResult r = create_sales_office(game, "東京第一営業所", "ind_comm", 1250000.4);
+    const ActionResult r = create_sales_office(game, "東京第一営業所", OfficeType::ind_comm, 1250000.4);
 
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
     const CompanyRecord& company = *game.data.player_companies.find("別会社");
     EXPECT_DOUBLE_EQ(company.cash, 1749999.6);
-    EXPECT_DOUBLE_EQ(game.data.cash, 1749999.6);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 1749999.6);
     EXPECT_EQ(company.keys.order().back(), CompanyKey::sales_offices);
     ASSERT_EQ(company.sales_offices.size(), 1u);
     const SalesOfficeRecord& office = *company.sales_offices.find("東京第一営業所");
@@ -135,12 +135,11 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
         ASSERT_FALSE(request_create_sales_office(game).refused());
         // Months pass while the dialog is open and the head office's cash falls.
         game.data.player_companies.find(kMain)->cash = 400000;
-        game.data.sync_current_company_data();
         const CompanyRecord before = *game.data.player_companies.find(kMain);
         RecordingEvents rec;
         game.set_events(&rec);
 
-        const ActionResult r = create_sales_office(game, c.name, "residential", c.amount);
+        const ActionResult r = create_sales_office(game, c.name, OfficeType::residential, c.amount);
 
         EXPECT_FALSE(r.changed);
         EXPECT_EQ(r.boxes, std::vector<MessageBox>{c.box});
@@ -151,9 +150,9 @@ TEST(CreateSalesOffice, RefusalsReadTheStateAtTheMomentOfTheButton) {
 
 TEST(CreateSalesOffice, AllOfTheCashAndANameWithSpacesInsideAreAccepted) {
     Game game = StateBuilder(kMain, 100000).game();
-    const ActionResult r = create_sales_office(game, " 北\u3000営業所 ", "dining", 100000);
+    const ActionResult r = create_sales_office(game, " 北\u3000営業所 ", OfficeType::dining, 100000);
     EXPECT_TRUE(r.changed);
-    EXPECT_EQ(game.data.cash, 0);
+    EXPECT_EQ(game.data.current_company().cash, 0);
     EXPECT_TRUE(game.data.player_companies.find(kMain)->sales_offices.contains(" 北\u3000営業所 "));
 }
 
@@ -171,7 +170,7 @@ TEST(IntegrateSalesOffice, WithoutOfficesOnlyTheInformationBoxIsShown) {
     const ActionResult r = integrate(game, "他社営業所", true);
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(r.boxes, std::vector<MessageBox>{info});
-    EXPECT_EQ(game.data.cash, 1000000);
+    EXPECT_EQ(game.data.current_company().cash, 1000000);
 }
 
 // Main company with 1,000,000; office 赤字営業所 at −20,000 running two of its buildings; another
@@ -236,7 +235,7 @@ TEST(IntegrateSalesOffice, NegativeOfficeCashReducesTheHeadOfficeAndItsBuildings
     EXPECT_TRUE(r.boxes.empty());
     const CompanyRecord& company = *game.data.player_companies.find(kMain);
     EXPECT_DOUBLE_EQ(company.cash, 980000);
-    EXPECT_DOUBLE_EQ(game.data.cash, 980000);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 980000);
     EXPECT_EQ(request_integrate_sales_office(game).choice->entries, std::vector<std::string>{"黒字営業所"});
     const auto& b = game.data.owned_buildings;
     for (std::size_t i : {0u, 1u}) {
@@ -367,7 +366,7 @@ TEST(SalesOfficeConstruction, EachOfficeBuildsOnceOnItsOwnEmptyTile) {
         EXPECT_DOUBLE_EQ(company.sales_offices.find("西")->cash, 10000);
         EXPECT_DOUBLE_EQ(game.data.player_companies.find("他社")->sales_offices.find("他社営業所")->cash, 5000000);
         EXPECT_DOUBLE_EQ(company.cash, 3000000);
-        EXPECT_DOUBLE_EQ(game.data.cash, 3000000);
+        EXPECT_DOUBLE_EQ(game.data.current_company().cash, 3000000);
 
         ASSERT_EQ(game.data.owned_buildings.size(), 2u);
         using K = BuildingKey;

@@ -246,7 +246,6 @@ TEST(MonthlySales, LandmarkTowerRaisesRentWithinTenColumnsAndRows) {
 TEST(MonthlySales, RenamedBuildingsKeepTheirKind) {
     StateBuilder builder;
     Game game = new_game(builder);
-    game.data.player_name = std::string(kMain);
     put_house(game, 11, 10, 100);
     BuildingRecord& mall = build(game, kMain, "モール", 10, 10);
     mall.name = "モール・駅前";
@@ -324,7 +323,7 @@ void literal_supply(GameData& d, Random& rng) {
         const BuildingInfo* info = d.building_data_info.find(b.kind());
         return (info && info->has_capacity ? info->capacity : 1) * b.level;
     };
-    std::vector<std::string> owners{d.player_name};
+    std::vector<std::string> owners{d.current_player_company_name};
     for (const auto& e : d.sub_companies_data) owners.push_back(e.first);
     for (const auto& e : d.rival_companies) owners.push_back(e.first);
     for (const std::string& owner : owners) {
@@ -358,7 +357,6 @@ void literal_supply(GameData& d, Random& rng) {
 TEST(Supply, FillsShopsUntilFullAndLeavesLateFactoriesShort) {
     StateBuilder builder;
     Game game = new_game(builder, 7);
-    game.data.player_name = std::string(kMain);
     build(game, kMain, "小工場", 0, 0);
     build(game, kMain, "大工場", 1, 0);
     build(game, kMain, "コンビニ", 2, 0);

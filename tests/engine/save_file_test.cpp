@@ -88,7 +88,7 @@ GameData rich_state(MapGrid& map) {
     Random rng(7);
     g.game_year = 37;
     g.game_month = 11;
-    g.game_mode = "oligopoly";
+    g.game_mode = GameMode::oligopoly;
 
     CompanyRecord& main = *g.player_companies.find(kMain);
     main.cash = 1234567.891;
@@ -247,12 +247,6 @@ void expect_same_saved_state(const GameData& a, const GameData& b) {
     EXPECT_TRUE(a.market_cap_history == b.market_cap_history);
     EXPECT_EQ(a.game_log, b.game_log);
     EXPECT_TRUE(a.building_data_info == b.building_data_info);
-    EXPECT_EQ(a.player_name, b.player_name);
-    EXPECT_EQ(a.cash, b.cash);
-    EXPECT_EQ(a.stock_price, b.stock_price);
-    EXPECT_EQ(a.total_stocks, b.total_stocks);
-    EXPECT_EQ(a.player_color, b.player_color);
-    EXPECT_TRUE(a.loan_data == b.loan_data);
 }
 
 /// Member names of an object, in file order.
@@ -427,8 +421,8 @@ TEST(SaveFileRoundTrip, RichStateLoadsEqualAndSavesByteIdentical) {
     EXPECT_EQ(save_to_string(loaded, loaded_map), first);
     expect_same_saved_state(original, loaded);
     EXPECT_TRUE(loaded_map == map);
-    EXPECT_EQ(loaded.player_name, kSecond);  // the mirror is the current company's record
-    EXPECT_EQ(loaded.cash, 3000000);
+    EXPECT_EQ(loaded.current_player_company_name, kSecond);
+    EXPECT_EQ(loaded.current_company().cash, 3000000);
     EXPECT_TRUE(loaded.building_data_info.contains("タワーマンション"));
 }
 
@@ -493,7 +487,7 @@ TEST(SaveFileLoad, MissingMembersReadTheirDefaults) {
     ASSERT_TRUE(load_from_string(text, g, map).ok);
     EXPECT_EQ(g.game_year, 1);
     EXPECT_EQ(g.game_month, 1);
-    EXPECT_EQ(g.game_mode, "normal");
+    EXPECT_EQ(g.game_mode, GameMode::normal);
     EXPECT_TRUE(g.landmark_data == default_landmark_data());
     EXPECT_EQ(member_names(Json::parse(save_to_string(g, map))["stock_price_history"]),
               (std::vector<std::string>{"player", "sub_companies", "rival_companies"}));
@@ -502,8 +496,8 @@ TEST(SaveFileLoad, MissingMembersReadTheirDefaults) {
     EXPECT_EQ(g.unlocked_techs, std::vector<std::string>{"high_rise"});
     EXPECT_TRUE(g.building_data_info.contains("タワーマンション"));
     EXPECT_EQ(g.building_data_info.size(), 14u);
-    EXPECT_EQ(g.cash, 5);
-    EXPECT_EQ(g.player_start_year, 1);
+    EXPECT_EQ(g.current_company().cash, 5);
+    EXPECT_EQ(g.current_company().start_year_or_1(), 1);
     EXPECT_FALSE(map.has_tiles());
     EXPECT_TRUE(g.owned_buildings.empty());
     EXPECT_NE(save_to_string(g, map).find("\"cash\": 5\n"), std::string::npos);
@@ -858,7 +852,7 @@ TEST(SaveFileLoad, BrokenFilesAreRefusedWithAReasonAndChangeNothing) {
     caller.game_year = 9;
     Random rng(3);
     caller.create_rival_company(rng);
-    caller.cash = 4242;  // the mirror, which a save does not hold
+    caller.current_company_record()->cash = 4242;
     MapGrid caller_map;
     caller_map.assign(plain_tiles());
     const std::string before = save_to_string(caller, caller_map);
@@ -873,7 +867,7 @@ TEST(SaveFileLoad, BrokenFilesAreRefusedWithAReasonAndChangeNothing) {
         EXPECT_EQ(r.message.rfind("読み込みエラー: ", 0), 0u) << r.message;
         EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
         EXPECT_EQ(save_to_string(caller, caller_map), before);
-        EXPECT_EQ(caller.cash, 4242);
+        EXPECT_EQ(caller.current_company().cash, 4242);
     }
 }
 

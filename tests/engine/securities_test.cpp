@@ -51,7 +51,6 @@ TEST(SecuritiesActions, WorkedFullTakeover) {
     EXPECT_EQ(raider.last_takeover_year, 12);
     EXPECT_TRUE(raider.has(CompanyKey::last_takeover_year));
     EXPECT_DOUBLE_EQ(d.find_company("北辰開発")->cash, 100000 + 600000);
-    EXPECT_DOUBLE_EQ(d.cash, 1000000 + 300000);
     EXPECT_DOUBLE_EQ(d.player_companies.find(kMain)->cash, 1300000);
     EXPECT_EQ(ownership_of(d, "東都物産"), (Holders{{"兜証券", 1.0}}));
     ASSERT_TRUE(d.sub_companies_data.contains("東都物産"));
@@ -237,7 +236,6 @@ TEST(SecuritiesActions, PlayerSecuritiesSubsidiaryRaidsTheGroupButNotItsParent) 
     EXPECT_TRUE(d.sub_companies_data.contains("O"));
     EXPECT_DOUBLE_EQ(d.find_company("SS")->cash, 400000 - 320000);
     EXPECT_EQ(d.find_company("SS")->last_takeover_year, 5);
-    EXPECT_DOUBLE_EQ(d.cash, 1000000 + 240000);
     EXPECT_DOUBLE_EQ(d.player_companies.find(kMain)->cash, 1240000);
 }
 

@@ -242,7 +242,7 @@ TEST(DividendsTest, ProfitEstimateDecidesTheDividend) {
         EXPECT_NEAR(company(game, "相手").cash, 10000000 - c.dividend, kYen);
         EXPECT_NEAR(company(game, kMain).cash, 0.6 * c.dividend, kYen);
         EXPECT_NEAR(game.data.last_dividend_received, 0.6 * c.dividend, kYen);
-        EXPECT_NEAR(game.data.cash, 0.6 * c.dividend, kYen);
+        EXPECT_NEAR(game.data.current_company().cash, 0.6 * c.dividend, kYen);
     }
 }
 
@@ -379,11 +379,9 @@ TEST(DecemberTest, SettlementAndDividendsOfAWholeGroup) {
     EXPECT_NEAR(company(game, "ライバルQ").cash, 959040 + 9520, kYen);
     EXPECT_NEAR(company(game, "ライバル倒産").cash, -4927000, kYen);
     EXPECT_NEAR(game.data.last_dividend_received, 57120, kYen);
-    // The mirror follows the record.
-    EXPECT_NEAR(game.data.cash, 15768000 - 73028 + 57120, kYen);
-    EXPECT_EQ(game.data.last_annual_sales, 3000000);
-    EXPECT_EQ(game.data.annual_sales, 0);
-    EXPECT_EQ(game.data.loan_data, LoanRecord{});
+    EXPECT_EQ(company(game, kMain).last_annual_sales, 3000000);
+    EXPECT_EQ(company(game, kMain).annual_sales, 0);
+    EXPECT_EQ(company(game, kMain).loan_data, LoanRecord{});
 }
 
 }  // namespace

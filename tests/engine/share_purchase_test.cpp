@@ -127,7 +127,7 @@ TEST(SharePurchaseGhostHolders, EveryPathBuysTheirSharesFromTheMarket) {
         EXPECT_DOUBLE_EQ(quote->cost, 100000);
         execute_player_stock_purchase(game, "T", 950);
         EXPECT_EQ(events.statuses.at(0), "「T」の株式を市場から900株, 北辰から50株買収しました。");
-        EXPECT_DOUBLE_EQ(game.data.cash, 900000);
+        EXPECT_DOUBLE_EQ(game.data.current_company().cash, 900000);
         EXPECT_DOUBLE_EQ(game.data.find_company("北辰")->cash, 10000);
         EXPECT_EQ(ownership_of(game.data, "T"), (Holders{{"北辰", 0.05}, {std::string(kMain), 0.95}}));
     }
@@ -278,7 +278,7 @@ TEST(SharePurchasePlayer, WorkedTakeoverOfARival) {
     execute_player_stock_purchase(game, "東都物産", 8000);
 
     const GameData& d = game.data;
-    EXPECT_DOUBLE_EQ(d.cash, 10000000 - preview->cost);
+    EXPECT_DOUBLE_EQ(d.current_company().cash, 10000000 - preview->cost);
     EXPECT_DOUBLE_EQ(d.player_companies.find(kMain)->cash, 7250000);
     EXPECT_DOUBLE_EQ(d.find_company("マロウ商事")->cash, 300000 + 1250000);
     EXPECT_DOUBLE_EQ(d.find_company("マロウ第二")->cash, 1000000 + 250000);
@@ -364,7 +364,7 @@ TEST(SharePurchasePlayer, RefusedPurchasesChangeNothing) {
         EXPECT_EQ(events.statuses,
                   std::vector<std::string>{"現金不足、または株式が市場・株主から十分に確保できません。"});
         EXPECT_EQ(events.trace, std::vector<std::string>{"status"});
-        EXPECT_EQ(game.data.cash, before.cash);
+        EXPECT_EQ(game.data.current_company().cash, before.current_company().cash);
         EXPECT_EQ(game.data.player_companies, before.player_companies);
         EXPECT_EQ(game.data.rival_companies, before.rival_companies);
     }
@@ -383,7 +383,7 @@ TEST(SharePurchasePlayer, PaysTheCurrentCompanyThroughItsMirror) {
     const auto bought = perform_ai_stock_purchase(game, "買手", "T", 1000);
     ASSERT_TRUE(bought.has_value());
     EXPECT_DOUBLE_EQ(bought->cost, 200000);
-    EXPECT_DOUBLE_EQ(game.data.cash, 700000 + 100000);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 700000 + 100000);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find("第二本社")->cash, 800000);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 600000);
     EXPECT_EQ(ownership_of(game.data, "T"), (Holders{{"買手", 1.0}}));

@@ -23,9 +23,9 @@ using test::ownership_of;
 constexpr std::string_view kMain = "マロウ本社";
 constexpr std::string_view kSecond = "マロウ第二";
 
-// Everything a save keeps, plus the current mirror's cash.
+// Everything a save keeps.
 std::string snapshot(const Game& game) {
-    return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.cash);
+    return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.current_company().cash);
 }
 
 
@@ -143,7 +143,7 @@ TEST(SellOtherStock, SellsToTheMarketAndDemotesASubsidiaryOutOfControl) {
         EXPECT_TRUE(r.changed);
         EXPECT_TRUE(r.boxes.empty());
         const double proceeds = static_cast<double>(c.n) * 100;
-        EXPECT_DOUBLE_EQ(game.data.cash, 1000000 + proceeds);
+        EXPECT_DOUBLE_EQ(game.data.current_company().cash, 1000000 + proceeds);
         EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 1000000 + proceeds);
         expect_ownership(game.data, "T", c.left);
         EXPECT_EQ(events.statuses, c.statuses);
@@ -207,7 +207,7 @@ TEST(SellOtherStock, PaysTodaysPriceIntoTheCurrentCompanysMirror) {
     game.data.find_company("T")->stock_price = 150.0;  // a month passed while the dialog was open
     EXPECT_TRUE(sell_other_stock(game, "T", 10).changed);
     EXPECT_EQ(events.statuses, (std::vector<std::string>{"「T」の株式を10株売却し、¥1,500を得ました。"}));
-    EXPECT_DOUBLE_EQ(game.data.cash, 6500);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 6500);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find(kSecond)->cash, 6500);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 1000000);
     expect_ownership(game.data, "T", {{std::string(kSecond), 0.49}, {std::string(kMain), 0.25}});
@@ -276,7 +276,7 @@ TEST(SellSubsidiary, EveryDirectlyRunHolderSellsItsWholeHolding) {
         const ActionResult r = sell_subsidiary(game, "S");
         EXPECT_EQ(r.changed, c.main_gain + c.second_gain > 0);
         EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 1000000 + c.main_gain);
-        EXPECT_DOUBLE_EQ(game.data.cash, 1000000 + c.main_gain);
+        EXPECT_DOUBLE_EQ(game.data.current_company().cash, 1000000 + c.main_gain);
         EXPECT_DOUBLE_EQ(game.data.player_companies.find(kSecond)->cash, 500 + c.second_gain);
         expect_ownership(game.data, "S", c.left);
         EXPECT_EQ(events.statuses, c.statuses);
@@ -324,7 +324,7 @@ TEST(SellSubsidiary, TheCurrentCompanySeesItsShareThroughTheMirror) {
     game.set_events(&events);
 
     EXPECT_TRUE(sell_subsidiary(game, "S").changed);
-    EXPECT_DOUBLE_EQ(game.data.cash, 500 + 20000);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 500 + 20000);
     EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, 1000000 + 10000);
     EXPECT_TRUE(game.data.rival_companies.contains("S"));
     EXPECT_EQ(events.statuses.back(), "「S」の保有株式 (75.0%) をすべて市場に売却し、グループ全体で¥30,000の売却益を得ました。");

@@ -102,12 +102,12 @@ void check_invariants(const Game& game, const std::map<std::string, SeriesSnapsh
     }
 }
 
-class SoakTest : public ::testing::TestWithParam<std::tuple<std::string_view, std::uint64_t>> {};
+class SoakTest : public ::testing::TestWithParam<std::tuple<GameMode, std::uint64_t>> {};
 
 TEST_P(SoakTest, InvariantsHoldEveryMonth) {
     const auto [mode, seed] = GetParam();
     Game game(seed);
-    start_new_game(game, {"", std::string(kCapitalItems[0]), std::string(mode)});
+    start_new_game(game, {"", kCapitalChoices[0].cash, mode});
     const int months = soak_years() * 12;
     for (int m = 0; m < months; ++m) {
         const auto before = snapshot_series(game.data);
@@ -127,7 +127,7 @@ TEST_P(SoakTest, InvariantsHoldEveryMonth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SoakTest,
-                         ::testing::Combine(::testing::Values(kModeItems[0], kModeItems[1], kModeItems[2]),
+                         ::testing::Combine(::testing::Values(GameMode::normal, GameMode::free_play, GameMode::oligopoly),
                                             ::testing::Values(std::uint64_t{1}, std::uint64_t{2})));
 
 }  // namespace

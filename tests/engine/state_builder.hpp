@@ -27,7 +27,6 @@ public:
         data_.market_cap_history = {};
         data_.ensure_history_categories();
         start_series(Family::player, main_name, main_cash);
-        data_.sync_current_company_data();
     }
 
     /// A further directly run company.
@@ -101,7 +100,6 @@ public:
     /// Sets a company's shares in issue.
     StateBuilder& shares(std::string_view name, std::int64_t total_stocks) {
         company(name).total_stocks = total_stocks;
-        if (name == data_.current_player_company_name) data_.sync_current_company_data();
         return *this;
     }
 
@@ -112,9 +110,8 @@ public:
         return *rec;
     }
 
-    /// The state as built so far, with the mirror synced to the current company.
+    /// The state as built so far.
     GameData& data() {
-        data_.sync_current_company_data();
         return data_;
     }
     GameData build() { return std::move(data()); }

@@ -72,17 +72,17 @@ TEST(StockCharts, SelectionByPeakClassAndPeriod) {
         {HistoryKind::market_cap, "small", L, {kMain.data(), "子会社", "ピーク", "倒産", "長寿"}},
         {HistoryKind::market_cap, "mid", L, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(filter_companies(data, c.kind, c.key, c.period), c.names) << c.key;
-    const ChartView empty = stock_chart(data, HistoryKind::stock_price, "world", L);
+    for (const Case& c : cases) EXPECT_EQ(filter_companies(data, *market_of_key(c.kind, c.key), c.period), c.names) << c.key;
+    const ChartView empty = stock_chart(data, MarketClass::world, L);
     EXPECT_TRUE(empty.series.empty());
     EXPECT_EQ(empty.title, "長期 株価 (world)");
     EXPECT_EQ(empty.axis_label, "年");
-    EXPECT_EQ(stock_chart(data, HistoryKind::market_cap, "small", S).title, "短期 時価総額 (small)");
+    EXPECT_EQ(stock_chart(data, MarketClass::small, S).title, "短期 時価総額 (small)");
 }
 
 TEST(StockCharts, ShortPeriodDrawsTheLast240ValuesEndingNow) {
     const GameData data = chart_fixture();
-    const ChartView chart = stock_chart(data, HistoryKind::stock_price, "sun", ChartPeriod::short_term);
+    const ChartView chart = stock_chart(data, MarketClass::sun, ChartPeriod::short_term);
     ASSERT_EQ(names(chart), std::vector<std::string>{"長寿"});
     const auto& points = chart.series[0].points;
     ASSERT_EQ(points.size(), 240u);
@@ -91,11 +91,11 @@ TEST(StockCharts, ShortPeriodDrawsTheLast240ValuesEndingNow) {
     EXPECT_DOUBLE_EQ(points.back().first, 30 + 3 / 12.0);
     EXPECT_EQ(points.back().second, 299.0);
     // the long period draws all 300, from the same end
-    const ChartView all = stock_chart(data, HistoryKind::stock_price, "sun", ChartPeriod::long_term);
+    const ChartView all = stock_chart(data, MarketClass::sun, ChartPeriod::long_term);
     EXPECT_EQ(all.series[1].points.size(), 300u);
     EXPECT_DOUBLE_EQ(all.series[1].points.back().first, 30 + 3 / 12.0);
     // a bankrupt rival's line ends at the current date too
-    const ChartView local = stock_chart(data, HistoryKind::stock_price, "local", ChartPeriod::long_term);
+    const ChartView local = stock_chart(data, MarketClass::local, ChartPeriod::long_term);
     ASSERT_EQ(local.series[2].name, "倒産");
     EXPECT_DOUBLE_EQ(local.series[2].points.back().first, 30 + 3 / 12.0);
     EXPECT_DOUBLE_EQ(local.series[2].points.front().first, 30 + 1 / 12.0);

@@ -22,9 +22,9 @@ using test::ownership_of;
 constexpr std::string_view kMain = "マロウ本社";
 constexpr const char* kFailure = "現金不足、または株式が市場・株主から十分に確保できません。";
 
-// Everything a save keeps, plus the current mirror's cash.
+// Everything a save keeps.
 std::string snapshot(const Game& game) {
-    return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.cash);
+    return save_to_string(game.data, game.map) + "|" + std::to_string(game.data.current_company().cash);
 }
 
 // ---- Targets and the slider's range
@@ -141,8 +141,8 @@ TEST(TakeoverPreview, QueriesChangeNothingAndTheExecutionChargesThePreviewedCost
     const ActionResult r = execute_takeover(game, "T", 600);
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.boxes.empty());
-    EXPECT_DOUBLE_EQ(game.data.cash, 500000 - p.purchase->cost);
-    EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, game.data.cash);
+    EXPECT_DOUBLE_EQ(game.data.current_company().cash, 500000 - p.purchase->cost);
+    EXPECT_DOUBLE_EQ(game.data.player_companies.find(kMain)->cash, game.data.current_company().cash);
     EXPECT_DOUBLE_EQ(game.data.find_company("子")->cash, 200 + 250 * 246.5);
     EXPECT_DOUBLE_EQ(game.data.find_company("北辰")->cash, 100 + 100 * 246.5);
     EXPECT_EQ(events.statuses.front(), "「T」の株式を市場から250株, 子から250株, 北辰から100株買収しました。");
@@ -161,7 +161,7 @@ TEST(TakeoverExecution, RefusalsAndStaleDialogsChangeNothing) {
     const std::vector<Case> cases = {
         {"no target selected", "", 10, nullptr, {}},
         {"a count of 0", "T", 0, nullptr, {}},
-        {"cash spent meanwhile", "T", 100, [](GameData& d) { d.cash = 9999.99; }, {kFailure}},
+        {"cash spent meanwhile", "T", 100, [](GameData& d) { d.current_company_record()->cash = 9999.99; }, {kFailure}},
         {"target went bankrupt meanwhile", "T", 100, [](GameData& d) { d.find_company("T")->status = "bankrupt"; },
          {kFailure}},
         {"the holder's shares went to the buyer meanwhile", "T", 900,

@@ -91,7 +91,7 @@ void expect_matches_literal(const GameData& d, double assets_tolerance, double o
         EXPECT_NEAR(get_company_assets(d, n), literal, assets_tolerance) << n;
         const double look_through = literal_ownership(d, n, {});
         EXPECT_NEAR(batch.player_ownership(n), look_through, ownership_tolerance) << n;
-        EXPECT_EQ(batch.in_player_group(n), n == d.player_name || look_through >= 0.49999) << n;
+        EXPECT_EQ(batch.in_player_group(n), n == d.current_player_company_name || look_through >= 0.49999) << n;
     }
 }
 
@@ -235,7 +235,7 @@ TEST(Valuation, LookThroughOwnershipAndMembership) {
 
 TEST(Valuation, CurrentCompanyBelongsByNameEvenWithoutRecord) {
     GameData d = StateBuilder("M", 0).build();
-    d.player_name = "改名中";  // the mirror names the current company before its record follows
+    d.current_player_company_name = "改名中";  // the current company's name, before its record follows
     EXPECT_TRUE(is_player_group_company(d, "改名中"));
     EXPECT_DOUBLE_EQ(get_total_player_ownership(d, "改名中"), 0.0);
 }
@@ -324,7 +324,6 @@ TEST(Valuation, RevaluationPricesAssetsPerShare) {
     bare.keys = {};
     bare.keys.add({CompanyKey::name, CompanyKey::cash, CompanyKey::total_stocks, CompanyKey::status});
     GameData d = b.build();
-    const double mirror_price = d.stock_price;
 
     revalue_stock_prices(d);
 
@@ -341,7 +340,6 @@ TEST(Valuation, RevaluationPricesAssetsPerShare) {
     }
     EXPECT_EQ(price("Gone"), 55);
     EXPECT_EQ(d.find_company("Gone")->last_stock_price, 44);
-    EXPECT_EQ(d.stock_price, mirror_price) << "the mirror is the caller's to sync";
 }
 
 // ---- Random webs against the literal walk.

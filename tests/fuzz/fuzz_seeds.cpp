@@ -37,10 +37,8 @@ mg::Game new_game(const std::string& flags) {
         else if (flag == "--seed") in >> seed;
     }
     mg::Game game(seed);
-    const std::string item(mode == "free_play"   ? mg::kModeItems[1]
-                           : mode == "oligopoly" ? mg::kModeItems[2]
-                                                 : mg::kModeItems[0]);
-    mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), item});
+    mg::start_new_game(game, {"", mg::kCapitalChoices[0].cash,
+                              mg::value_of_key(mg::kGameModeWords, mode).value_or(mg::GameMode::normal)});
     return game;
 }
 

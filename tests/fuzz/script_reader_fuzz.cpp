@@ -24,7 +24,7 @@ namespace {
 const mg::Game& game_in_progress() {
     static const mg::Game game = [] {
         mg::Game g(11);
-        mg::start_new_game(g, {"", std::string(mg::kCapitalItems[0]), std::string(mg::kModeItems[2])});
+        mg::start_new_game(g, {"", mg::kCapitalChoices[0].cash, mg::kModeChoices[2].mode});
         for (int m = 0; m < 24; ++m) mg::pass_month(g);
         return g;
     }();

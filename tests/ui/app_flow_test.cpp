@@ -122,11 +122,11 @@ private slots:
 
         const mg::GameData& data = app->game().data;
         QCOMPARE(q(data.current_player_company_name), name);
-        QCOMPARE(q(data.player_name), name);
+        QCOMPARE(q(data.current_player_company_name), name);
         QVERIFY(data.player_companies.contains(name.toStdString()));
-        QCOMPARE(data.cash, cash);
-        QCOMPARE(data.total_stocks, shares);
-        QCOMPARE(q(data.game_mode), game_mode);
+        QCOMPARE(data.current_company().cash, cash);
+        QCOMPARE(data.current_company().total_stocks, shares);
+        QCOMPARE(q(std::string(mg::words_of(mg::kGameModeWords, data.game_mode).key)), game_mode);
         QCOMPARE(static_cast<int>(data.rival_companies.size()), rivals);
         QCOMPARE(app->stack()->currentWidget(), app->gameplay_screen());
         QVERIFY(app->gameplay_screen()->clock_running());
@@ -220,7 +220,7 @@ private slots:
         const mg::GameData& loaded = app->game().data;
         QCOMPARE(q(loaded.current_player_company_name), QStringLiteral("保存テスト社"));
         QCOMPARE(loaded.game_month, saved.game_month);
-        QCOMPARE(loaded.cash, saved.cash);
+        QCOMPARE(loaded.current_company().cash, saved.current_company().cash);
         QCOMPARE(loaded.rival_companies.size(), saved.rival_companies.size());
         QCOMPARE(loaded.owned_buildings.size(), saved.owned_buildings.size());
         QCOMPARE(app->game().map.tiles().size(), saved_tiles);
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(&app->game(), game);
         QCOMPARE(app->game().data.current_player_company_name, before.current_player_company_name);
         QCOMPARE(app->game().data.game_month, before.game_month);
-        QCOMPARE(app->game().data.game_mode, before.game_mode);
+        QVERIFY(app->game().data.game_mode == before.game_mode);
         QCOMPARE(app->gameplay_screen(), play);
         QCOMPARE(app->title_screen(), title);
         QCOMPARE(app->stack()->currentWidget(), title);

@@ -44,7 +44,7 @@ QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 struct Fixture : mg::test::ScreenFixture {
     using ScreenFixture::ScreenFixture;
 
-    std::string snapshot() const { return mg::save_to_string(game->data, game->map) + std::to_string(game->data.cash); }
+    std::string snapshot() const { return mg::save_to_string(game->data, game->map) + std::to_string(game->data.current_company().cash); }
     const mg::CompanyRecord& company(const char* name) const { return *game->data.find_company(name); }
 };
 
@@ -183,8 +183,8 @@ void FinanceDialogsTest::number_dialog_buttons_reach_the_engine() {
         QCOMPARE(f.label("loan_status"), q(c.loan));
         QVERIFY(f.boxes.shown.empty());
         // The record holds what the panel shows.
-        QCOMPARE(f.company("本社").cash, f.game->data.cash);
-        QCOMPARE(f.company("本社").total_stocks, f.game->data.total_stocks);
+        QCOMPARE(f.company("本社").cash, f.game->data.current_company().cash);
+        QCOMPARE(f.company("本社").total_stocks, f.game->data.current_company().total_stocks);
     }
 }
 
@@ -220,14 +220,13 @@ void FinanceDialogsTest::refusals_come_as_boxes_and_closing_changes_nothing() {
     }
 
     // With a loan open the warning comes instead of the dialog.
-    f.game->data.loan_data = {1000, 5};
-    f.game->data.update_company_data_storage();
+    f.game->data.current_company_record()->loan_data = {1000, 5};
     DialogWatcher<QDialog> watcher([](QDialog* dialog) { dialog->reject(); });
     f.click("銀行から融資を受ける");
     QVERIFY(!watcher.opened());
     QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{BoxKind::warning, "融資不可",
                                                    "既に借入があります。返済するまで追加融資は受けられません。"}));
-    QCOMPARE(f.game->data.cash, 1000000.0);
+    QCOMPARE(f.game->data.current_company().cash, 1000000.0);
 }
 
 void FinanceDialogsTest::repay_asks_and_follows_the_answer() {
@@ -241,14 +240,12 @@ void FinanceDialogsTest::repay_asks_and_follows_the_answer() {
                                   "今すぐ返済しますか？"};
 
     // Cash short of the total: the warning and no question.
-    f.game->data.cash = 1149999;
-    f.game->data.update_company_data_storage();
+    f.game->data.current_company_record()->cash = 1149999;
     f.click("ローン返済");
     QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{BoxKind::warning, "返済不可",
                                                    "現金が不足しています。\n返済には利息を含め ¥1,150,000 が必要です。"}));
 
-    f.game->data.cash = 2000000;
-    f.game->data.update_company_data_storage();
+    f.game->data.current_company_record()->cash = 2000000;
     const std::string before = f.snapshot();
     f.boxes.answers = {false};
     f.click("ローン返済");
@@ -258,7 +255,7 @@ void FinanceDialogsTest::repay_asks_and_follows_the_answer() {
     f.boxes.answers = {true};
     f.click("ローン返済");
     QCOMPARE(f.boxes.shown.back(), question);
-    QCOMPARE(f.game->data.cash, 850000.0);
+    QCOMPARE(f.game->data.current_company().cash, 850000.0);
     QCOMPARE(f.company("本社").loan_data, mg::LoanRecord{});
     QCOMPARE(f.label("loan_status"), q("借入金: なし"));
     QCOMPARE(f.screen->status_text(), q("ローン ¥1,150,000 を返済しました。"));
@@ -358,7 +355,7 @@ void FinanceDialogsTest::takeover_button_turns_a_rival_into_a_subsidiary() {
         QVERIFY(watcher.opened());
     }
     QVERIFY(f.game->data.sub_companies_data.contains("T"));
-    QCOMPARE(f.game->data.cash, 1e8 - 49999 * 100.0);
+    QCOMPARE(f.game->data.current_company().cash, 1e8 - 49999 * 100.0);
     QCOMPARE(f.label("cash"), q("現金: ¥95,000,100"));
     QCOMPARE(f.screen->status_text(), q("「T」の経営権を取得し、子会社化しました！"));
 
@@ -429,7 +426,7 @@ void FinanceDialogsTest::sell_other_stock_button_sells_and_demotes() {
         });
         f.click("他社株式売却");
     }
-    QCOMPARE(f.game->data.cash, 1e6 + 10000);
+    QCOMPARE(f.game->data.current_company().cash, 1e6 + 10000);
     QCOMPARE(f.label("cash"), q("現金: ¥1,010,000"));
     QCOMPARE(f.screen->status_text(), q("「子」の株式を100株売却し、¥10,000を得ました。"));
     QVERIFY(f.game->data.sub_companies_data.contains("子"));

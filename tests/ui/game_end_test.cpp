@@ -51,8 +51,7 @@ void GameEndTest::ending_closes_the_open_dialog() {
     mg::test::StateBuilder builder("本社", 10000000000.0);
     builder.sub("子会社", 1000000, "本社").holds("本社", "子会社", 0.6).office("本社", "第一営業所", 500000);
     auto game = std::make_unique<mg::Game>(builder.game(7));
-    game->data.loan_data = {1000000, 5};
-    game->data.update_company_data_storage();
+    game->data.current_company_record()->loan_data = {1000000, 5};
     mg::test::fill_map(*game);
     mg::test::stand_buildings(*game);
 

@@ -110,7 +110,7 @@ void GamePlayScreenTest::panel_labels_for_a_known_state() {
     QCOMPARE(f.label("active_buffs"), QString());
     QCOMPARE(f.label("status_msg"), q("メッセージ: なし"));
 
-    game.data.loan_data = {3000000, 6};
+    game.data.current_company_record()->loan_data = {3000000, 6};
     game.data.unlocked_techs = {"logistics", "marketing"};
     game.data.owned_buildings.clear();
     game.events().status("別の知らせ");
@@ -127,7 +127,7 @@ void GamePlayScreenTest::progress_is_capped_and_free_play_hides_the_bar() {
     QCOMPARE(f.label("progress_label"), q("目標達成度: 100.00% (¥12,000,000,000 / ¥100億)"));
     QCOMPARE(f.screen->findChild<QProgressBar*>("progress_bar")->value(), 100);
 
-    f.game->data.game_mode = "free_play";
+    f.game->data.game_mode = mg::GameMode::free_play;
     f.screen->update_ui();
     QCOMPARE(f.label("progress_label"), q("目標達成度: --- (フリープレイ) (総資産: ¥12,000,000,000)"));
     QVERIFY(f.screen->findChild<QProgressBar*>("progress_bar")->isHidden());
@@ -245,7 +245,7 @@ void GamePlayScreenTest::build_by_clicks() {
     QCOMPARE(game.data.owned_buildings.size(), std::size_t{2});
     QCOMPARE(game.data.owned_buildings[0].x, 3);
     QCOMPARE(game.data.owned_buildings[0].y, 4);
-    QCOMPARE(game.data.cash, 800000.0);
+    QCOMPARE(game.data.current_company().cash, 800000.0);
     QCOMPARE(f.label("cash"), q("現金: ¥800,000"));
     QCOMPARE(f.label("building_count"), q("所有物件数:\n - 集合住宅: 2個"));
     const QColor after = f.tile_colour(3, 4);
@@ -254,7 +254,7 @@ void GamePlayScreenTest::build_by_clicks() {
     QCOMPARE(game.modes.current_mode, mg::MapMode::build);  // the mode stays for the next building
 
     // Not enough cash: the status line says so and nothing is built.
-    game.data.cash = 50000;
+    game.data.current_company_record()->cash = 50000;
     f.click_tile(7, 7);
     QCOMPARE(game.data.owned_buildings.size(), std::size_t{2});
     QCOMPARE(f.screen->status_text(), q("現金が不足しています。必要額: ¥100,000"));
@@ -272,7 +272,7 @@ void GamePlayScreenTest::upgrade_asks_and_follows_the_answer() {
              (mg::MessageBox{BoxKind::question, "アップグレード確認",
                              "「集合住宅」をレベル2にアップグレードしますか？\nコスト: ¥50,000"}));
     QCOMPARE(game.map.at(2, 2)->level, 1);
-    QCOMPARE(game.data.cash, 1000000.0);
+    QCOMPARE(game.data.current_company().cash, 1000000.0);
     QCOMPARE(game.modes.current_mode, mg::MapMode::none);
     QCOMPARE(f.screen->status_text(), q("メッセージ: なし"));
 
@@ -281,7 +281,7 @@ void GamePlayScreenTest::upgrade_asks_and_follows_the_answer() {
     f.click_tile(2, 2);
     QCOMPARE(game.map.at(2, 2)->level, 2);
     QCOMPARE(game.data.owned_buildings[0].level, 2);
-    QCOMPARE(game.data.cash, 950000.0);
+    QCOMPARE(game.data.current_company().cash, 950000.0);
     QCOMPARE(f.label("cash"), q("現金: ¥950,000"));
     QCOMPARE(f.screen->status_text(), q("「集合住宅」をレベル2にアップグレードしました。"));
 
@@ -552,8 +552,7 @@ void GamePlayScreenTest::sales_office_open_and_integrate() {
     QCOMPARE(f.boxes.shown.back(), (mg::MessageBox{BoxKind::information, "情報", "統合可能な営業所がありません。"}));
 
     // Below ¥100,000 the warning comes instead of the dialog.
-    game.data.cash = 99999;
-    game.data.update_company_data_storage();
+    game.data.current_company_record()->cash = 99999;
     f.click(q("営業所設立"));
     QCOMPARE(f.boxes.shown.back().title, std::string("資金不足"));
 }
@@ -587,7 +586,7 @@ void GamePlayScreenTest::sales_office_dialog_settles_typed_amounts() {
     dialog.type_combo()->setCurrentIndex(2);
     const mg::ui::SalesOfficeInput input = dialog.get_data();
     QCOMPARE(input.name, std::string("第一"));
-    QCOMPARE(input.type, std::string("dining"));
+    QVERIFY(input.type == mg::OfficeType::dining);
     QCOMPARE(input.cash, std::int64_t{300000});
 }
 

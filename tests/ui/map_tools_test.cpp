@@ -130,7 +130,7 @@ void MapToolsTest::research_greys_the_entry_and_inserts_the_tower_button_at_once
     QCOMPARE(f.screen->status_text(), q("建設モード: タワーマンション を選択中。(ESCでキャンセル)"));
     f.click_tile(4, 4);
     QCOMPARE(f.game->data.owned_buildings.back().name, std::string("タワーマンション"));
-    QCOMPARE(f.game->data.cash, 5000000.0);
+    QCOMPARE(f.game->data.current_company().cash, 5000000.0);
 }
 
 void MapToolsTest::landmark_dialog_lists_and_placement_refuses_then_lays_out() {
@@ -186,7 +186,7 @@ void MapToolsTest::landmark_dialog_lists_and_placement_refuses_then_lays_out() {
     QCOMPARE(view->tile_rect(23, 13), area);
 
     // The tower is now the only entry; with less cash than its price it cannot be started.
-    game.data.cash = 299999999;
+    game.data.current_company_record()->cash = 299999999;
     when_dialog_opens<mg::ui::LandmarkDialog>([](mg::ui::LandmarkDialog* dialog) {
         QCOMPARE(texts(dialog->list()), QStringList{q("ランドマークタワー (コスト: ¥300,000,000) - 2x2マス")});
         dialog->list()->setCurrentRow(0);
@@ -336,7 +336,7 @@ void MapToolsTest::return_carries_out_transfer_and_acquisition() {
     QCOMPARE(game.modes.current_mode, mg::MapMode::acquire);
     QVERIFY(game.map.at(6, 5)->is_selected_for_acquisition);
 
-    game.data.cash = 450000;  // exactly the total
+    game.data.current_company_record()->cash = 450000;  // exactly the total
     when_dialog_opens<mg::ui::BulkAcquireDialog>([](mg::ui::BulkAcquireDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), q("複数店舗の一括買収"));
         QCOMPARE(dialog->destination_combo()->count(), 4);  // 本社, then every active subsidiary
@@ -458,7 +458,7 @@ void MapToolsTest::brand_dialog_creates_brands_with_their_buttons() {
     }
     QCOMPARE(game.modes.current_mode, mg::MapMode::none);
     QCOMPARE(game.data.owned_buildings.size(), std::size_t{5});
-    QCOMPARE(game.data.cash, 9900000.0);
+    QCOMPARE(game.data.current_company().cash, 9900000.0);
     f.click(q("麺屋 (¥120,000)"));
     QCOMPARE(f.screen->status_text(), q("建設モード: 麺屋 を選択中。(ESCでキャンセル)"));
 }

@@ -26,7 +26,7 @@ constexpr int kLandmarkY = 20;
 std::unique_ptr<mg::Game> make_game() {
     auto game = std::make_unique<mg::Game>(1);
     game->data.player_companies.find(game->data.current_player_company_name)->color = kMainColor;
-    game->data.player_color = kMainColor;
+    game->data.current_company_record()->color = kMainColor;
     std::vector<mg::MapTile> tiles;
     for (int y = 0; y < mg::kMapSize; ++y)
         for (int x = 0; x < mg::kMapSize; ++x) {
@@ -41,7 +41,7 @@ std::unique_ptr<mg::Game> make_game() {
 
 /// Lays the 4 × 4 airport out with its top-left tile at (kLandmarkX, kLandmarkY), as its construction does.
 void place_airport(mg::Game& game) {
-    const std::string owner = game.data.player_name;
+    const std::string owner = game.data.current_player_company_name;
     for (int y = kLandmarkY; y < kLandmarkY + 4; ++y) {
         for (int x = kLandmarkX; x < kLandmarkX + 4; ++x) {
             mg::MapTile& tile = *game.map.at(x, y);
@@ -224,13 +224,13 @@ void MapViewTest::refresh_tile_shows_the_new_building_and_its_hover_text() {
 
     mg::MapTile& tile = *game->map.at(5, 6);
     tile.map_type = mg::TileType::owned;
-    tile.owner = game->data.player_name;
+    tile.owner = game->data.current_player_company_name;
     tile.building_name = "コンビニ";
     tile.level = 2;
     view.refresh_tile(5, 6);
     QCOMPARE(pixel(view, inside), QColor(kMainColor));
     QCOMPARE(tooltip_at(view, inside),
-             QString::fromStdString("建物: コンビニ\n所有者: " + game->data.player_name + "\nレベル: 2"));
+             QString::fromStdString("建物: コンビニ\n所有者: " + game->data.current_player_company_name + "\nレベル: 2"));
 
     tile.owner = "他社";
     view.refresh_tile(5, 6);
@@ -246,13 +246,17 @@ void MapViewTest::refresh_all_recolours_landmarks_for_a_new_current_company() {
     place_airport(*game);
     mg::MapTile& shop = *game->map.at(0, 0);
     shop.map_type = mg::TileType::owned;
-    shop.owner = game->data.player_name;
+    shop.owner = game->data.current_player_company_name;
     shop.building_name = "コンビニ";
     mg::ui::MapView view(*game);
     const QPoint landmark(kLandmarkX * 101 + 5, kLandmarkY * 101 + 5);
     QCOMPARE(pixel(view, landmark), QColor(kMainColor));
 
-    game->data.player_color = "#a0a020";
+    mg::CompanyRecord& second = game->data.player_companies["第二"];
+    second.name = "第二";
+    second.color = "#a0a020";
+    second.status = "active";
+    game->data.switch_player_company("第二");
     view.refresh_all();
     QCOMPARE(pixel(view, landmark), QColor("#a0a020"));
     QCOMPARE(pixel(view, QPoint(4, 4)), QColor(kMainColor));

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(bars->count(), 2);  // one bar set per colour: the player's group, grey
         QCOMPARE(bars->barSets().front()->count(), 5);
         QCOMPARE(overview.all_chart_legend->texts().size(), 5);
-        QCOMPARE(bars->barSets().front()->color(), QColor(q(fx.game->data.player_color)));
+        QCOMPARE(bars->barSets().front()->color(), QColor(q(fx.game->data.current_company().color)));
         QCOMPARE(overview.all_chart_legend->texts().front(), QStringLiteral("プレイヤー株式会社: ¥") +
                                                                  q(mg::format_amount(mg::get_company_assets(fx.game->data, kMain))));
 
@@ -134,7 +134,7 @@ private slots:
         });
         overview.player_color_button->click();
         QCOMPARE(offered, before);
-        QCOMPARE(q(fx.game->data.player_color), QStringLiteral("#20c040"));
+        QCOMPARE(q(fx.game->data.current_company().color), QStringLiteral("#20c040"));
         QCOMPARE(q(fx.game->data.player_companies.find(kMain)->color), QStringLiteral("#20c040"));
         QCOMPARE(pixel(map, inside), QColor("#20c040"));
 

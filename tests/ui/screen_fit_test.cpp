@@ -117,16 +117,15 @@ private slots:
 
         mg::GameData& data = app.game().data;
         constexpr double kMost = 999999999999.0;
-        data.cash = kMost;
-        data.total_stocks = 999999999999;
-        data.owned_stocks = 999999999999;
-        data.stock_price = 999999.99;
-        data.loan_data.amount = kMost;
-        data.loan_data.due_year = 9999;
+        data.current_company_record()->cash = kMost;
+        data.current_company_record()->total_stocks = 999999999999;
+        data.current_company_record()->owned_stocks = 999999999999;
+        data.current_company_record()->stock_price = 999999.99;
+        data.current_company_record()->loan_data.amount = kMost;
+        data.current_company_record()->loan_data.due_year = 9999;
         data.research_points = 999999999999;
         data.last_dividend_received = kMost;
         data.game_year = 9999;
-        data.update_company_data_storage();
         app.game().last_month_sales = {kMost, kMost, kMost};
         app.game().events().status("営業所「マロウゲート第一営業所」が「タワーマンション」を建設しました。(残高: ¥999,999,999,999)");
         screen->update_ui();

@@ -31,11 +31,12 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
     }
     // The lists may be stale: both ends must still be entries of this moment.
     const Request<> now = request_fund_transfer(game);
-    if (!now.choice->offers(from) || !now.choice->offers(to)) return result;
+    CompanyRecord* current_rec = data.current_company_record();
+    if (!now.choice->offers(from) || !now.choice->offers(to) || !current_rec) return result;
 
     const std::string& current = data.current_player_company_name;
     const auto cash_of = [&](std::string_view n) -> double& {
-        if (n == current) return data.cash;
+        if (n == current) return current_rec->cash;
         CompanyRecord& rec = *data.sub_companies_data.find(n);
         rec.keys.add(CompanyKey::cash);
         return rec.cash;
@@ -47,7 +48,7 @@ ActionResult transfer_funds(Game& game, std::string_view from, std::string_view 
     }
     cash_of(from) -= value;
     cash_of(to) = saturated_yen(cash_of(to) + value);
-    if (from == current || to == current) data.update_company_data_storage();
+    if (from == current || to == current) data.complete_current_company();
 
     game.events().status("「" + std::string(from) + "」から「" + std::string(to) + "」へ" + format_yen(value) + "を移動しました。");
     game.events().panel_changed();

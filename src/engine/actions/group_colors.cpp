@@ -12,8 +12,7 @@ bool set_group_color(Game& game, GroupColor which, std::string_view color) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     GameData& data = game.data;
     if (which == GroupColor::player) {
-        data.player_color = lower;
-        if (CompanyRecord* rec = data.player_companies.find(data.current_player_company_name)) {
+        if (CompanyRecord* rec = data.current_company_record()) {
             rec->color = lower;
             rec->keys.add(CompanyKey::color);
         }

@@ -98,7 +98,8 @@ bool parented_by(const GameData& data, std::string_view name, std::string_view f
 Request<> request_create_player_company(const Game& game) {
     const GameData& data = game.data;
     // The founder is the current company: its cash is the one the panel shows.
-    const double cash = data.player_companies.contains(data.current_player_company_name) ? data.cash : 0;
+    const CompanyRecord* founder = data.player_companies.find(data.current_player_company_name);
+    const double cash = founder ? founder->cash : 0;
     const std::int64_t whole = static_cast<std::int64_t>(
         std::clamp(std::floor(cash), static_cast<double>(std::numeric_limits<std::int32_t>::min()), static_cast<double>(kSliderCap)));
     Request<> request;
@@ -113,7 +114,7 @@ std::string player_company_capital_label(std::int64_t value) { return format_yen
 
 ActionResult create_player_company(Game& game, std::string_view name, std::int64_t capital) {
     GameData& data = game.data;
-    data.update_company_data_storage();
+    data.complete_current_company();
     const std::string founder_name = data.current_player_company_name;
     CompanyRecord* founder = data.player_companies.find(founder_name);
     if (!room_for_another_company(data)) return ActionResult::box(BoxKind::warning, "エラー", company_limit_text());
@@ -162,7 +163,7 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
     GameData& data = game.data;
     if (new_name.empty() || data.name_taken(new_name))
         return ActionResult::box(BoxKind::warning, "エラー", bad_name_box().text);
-    data.update_company_data_storage();
+    data.complete_current_company();
     const std::string old_name = data.current_player_company_name;
     const std::string name(new_name);
     CompanyRecord* current = data.player_companies.find(old_name);
@@ -173,7 +174,6 @@ ActionResult rename_company(Game& game, std::string_view new_name) {
     rec.name = name;
     data.player_companies.set(name, std::move(rec));
     data.current_player_company_name = name;
-    data.sync_current_company_data();
 
     for (BuildingRecord& b : data.owned_buildings)
         if (b.owner == old_name) b.owner = name;
@@ -229,7 +229,7 @@ ActionResult merge_into_main(Game& game, const Answer<>& answer) {
     if (now.refused()) return refuse(game, *now.refusal);
     const std::string main_name = *main_company_name(data);
     const std::string absorbed = data.current_player_company_name;
-    data.update_company_data_storage();
+    data.complete_current_company();
     CompanyRecord* c = data.player_companies.find(absorbed);
     CompanyRecord* m = data.player_companies.find(main_name);
     if (!c || !m) return {};

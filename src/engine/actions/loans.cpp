@@ -18,8 +18,8 @@ MessageBox loan_refused_box() {
 }
 
 // Half the company's market value at the current price, less what it owes already.
-double loan_limit(const GameData& data) {
-    return data.stock_price * static_cast<double>(data.total_stocks) * 0.5 - data.loan_data.amount;
+double loan_limit(const CompanyRecord& rec) {
+    return rec.stock_price * static_cast<double>(rec.total_stocks) * 0.5 - rec.loan_data.amount;
 }
 
 // Whether a typed whole number is above a yen limit, compared exactly.
@@ -33,13 +33,13 @@ bool above_limit(std::int64_t amount, double limit) {
 }  // namespace
 
 Request<LoanQuote> request_loan(const Game& game) {
-    const GameData& data = game.data;
+    const CompanyRecord& rec = game.data.current_company();
     Request<LoanQuote> request;
-    if (data.loan_data.amount > 0) request.refusal = Refusal{{loan_refused_box()}, {}};
+    if (rec.loan_data.amount > 0) request.refusal = Refusal{{loan_refused_box()}, {}};
     LoanQuote& q = request.quote;
-    q.current_amount = data.loan_data.amount;
-    q.due_year = data.loan_data.due_year;
-    q.credit_line = std::max(loan_limit(data), 0.0);
+    q.current_amount = rec.loan_data.amount;
+    q.due_year = rec.loan_data.due_year;
+    q.credit_line = std::max(loan_limit(rec), 0.0);
     q.text = {"銀行から融資を受ける", "", "金額",
               "現在の借入額: ¥" + format_amount(q.current_amount) + "\n(返済期限: " + format_plain(q.due_year) +
                   "年)\n融資可能額 (残り): ¥" + format_amount(q.credit_line) + "\n\n借り入れる金額を入力してください:",
@@ -49,8 +49,9 @@ Request<LoanQuote> request_loan(const Game& game) {
 
 ActionResult take_loan(Game& game, std::string_view amount_text) {
     GameData& data = game.data;
-    if (!data.player_companies.contains(data.current_player_company_name)) return {};
-    if (data.loan_data.amount > 0) {
+    CompanyRecord* rec = data.current_company_record();
+    if (!rec) return {};
+    if (rec->loan_data.amount > 0) {
         ActionResult refused;
         refused.boxes.push_back(loan_refused_box());
         return refused;
@@ -60,20 +61,20 @@ ActionResult take_loan(Game& game, std::string_view amount_text) {
         game.events().status("無効な入力です。");
         return {};
     }
-    if (above_limit(a.value, loan_limit(data))) {
+    if (above_limit(a.value, loan_limit(*rec))) {
         // Only a limit below 2^63 is ever exceeded, so the whole yen of it fit.
-        const auto most = static_cast<std::int64_t>(std::floor(std::max(loan_limit(data), 0.0)));
+        const auto most = static_cast<std::int64_t>(std::floor(std::max(loan_limit(*rec), 0.0)));
         game.events().status("無効な入力です。融資可能額は ¥" + format_count(most) + " までです。");
         return {};
     }
 
-    data.cash = saturated_yen(data.cash + static_cast<double>(a.value));
-    data.loan_data.amount = static_cast<double>(a.value);
-    data.loan_data.due_year = std::min(data.game_year + kLoanTermYears, kMaxYear);
-    data.update_company_data_storage();
+    rec->cash = saturated_yen(rec->cash + static_cast<double>(a.value));
+    rec->loan_data.amount = static_cast<double>(a.value);
+    rec->loan_data.due_year = std::min(data.game_year + kLoanTermYears, kMaxYear);
+    data.complete_current_company();
     game.events().panel_changed();
     game.events().status("¥" + format_count(a.value) + "の融資を受けました。(返済期限: " +
-                         format_plain(data.loan_data.due_year) + "年)");
+                         format_plain(rec->loan_data.due_year) + "年)");
     return ActionResult::done();
 }
 
@@ -89,15 +90,16 @@ std::string cash_short_text(double total) {
 
 Request<RepayLoanQuote> request_repay_loan(const Game& game) {
     const GameData& data = game.data;
+    const CompanyRecord& rec = data.current_company();
     Request<RepayLoanQuote> request;
-    if (!(data.loan_data.amount > 0)) return refused_with<RepayLoanQuote>({no_loan_box()});
+    if (!(rec.loan_data.amount > 0)) return refused_with<RepayLoanQuote>({no_loan_box()});
     RepayLoanQuote& q = request.quote;
-    q.amount = data.loan_data.amount;
-    q.due_year = data.loan_data.due_year;
-    q.elapsed_years = std::max<std::int64_t>(0, data.game_year - (data.loan_data.due_year - kLoanTermYears));
+    q.amount = rec.loan_data.amount;
+    q.due_year = rec.loan_data.due_year;
+    q.elapsed_years = std::max<std::int64_t>(0, data.game_year - (rec.loan_data.due_year - kLoanTermYears));
     q.interest = q.amount * 0.05 * static_cast<double>(q.elapsed_years);
     q.total = q.amount + q.interest;
-    if (data.cash < q.total) {
+    if (rec.cash < q.total) {
         request.refusal = Refusal{{{BoxKind::warning, "返済不可", cash_short_text(q.total)}}, {}};
         return request;
     }
@@ -110,15 +112,16 @@ Request<RepayLoanQuote> request_repay_loan(const Game& game) {
 ActionResult repay_loan(Game& game, const Answer<RepayLoanQuote>& answer) {
     GameData& data = game.data;
     const RepayLoanQuote& asked = answer.asked.quote;
-    if (!answer.yes || !answer.asked.question || !data.player_companies.contains(data.current_player_company_name)) return {};
+    CompanyRecord* rec = data.current_company_record();
+    if (!answer.yes || !answer.asked.question || !rec) return {};
     // The question named the loan and its total; a loan settled meanwhile is not paid again.
-    if (!(data.loan_data.amount > 0) || data.loan_data.amount != asked.amount || data.loan_data.due_year != asked.due_year)
+    if (!(rec->loan_data.amount > 0) || rec->loan_data.amount != asked.amount || rec->loan_data.due_year != asked.due_year)
         return ActionResult::box(BoxKind::information, "ローン返済", no_loan_box().text);
-    if (data.cash < asked.total) return ActionResult::box(BoxKind::warning, "返済不可", cash_short_text(asked.total));
+    if (rec->cash < asked.total) return ActionResult::box(BoxKind::warning, "返済不可", cash_short_text(asked.total));
 
-    data.cash -= asked.total;
-    data.loan_data = LoanRecord{};
-    data.update_company_data_storage();
+    rec->cash -= asked.total;
+    rec->loan_data = LoanRecord{};
+    data.complete_current_company();
     game.events().panel_changed();
     game.events().status("ローン " + format_yen(asked.total) + " を返済しました。");
     return ActionResult::done();

@@ -73,14 +73,16 @@ ActionResult sell_other_stock(Game& game, std::string_view company, std::int64_t
     double* fraction = rec->ownership.find(data.current_player_company_name);
     if (!rec->active() || !fraction || whole_shares(rec->total_stocks, *fraction) < n) return result;
 
+    CompanyRecord* seller = data.current_company_record();
+    if (!seller) return result;
     const double proceeds = static_cast<double>(n) * rec->stock_price;
-    data.cash = saturated_yen(data.cash + proceeds);
+    seller->cash = saturated_yen(seller->cash + proceeds);
     const double left = *fraction - static_cast<double>(n) / static_cast<double>(rec->total_stocks);
     if (left < kSoldOutFraction)
         rec->ownership.erase(data.current_player_company_name);
     else
         *fraction = left;
-    data.update_company_data_storage();
+    data.complete_current_company();
     const std::string name(company);
     game.events().status("「" + name + "」の株式を" + format_count(n) + "株売却し、" + format_yen(proceeds) + "を得ました。");
     game.events().panel_changed();
@@ -128,7 +130,6 @@ ActionResult sell_subsidiary(Game& game, std::string_view name) {
         return result;
     }
     result.changed = true;
-    data.sync_current_company_data();
     if (!is_player_group_company(data, sub_name)) demote_subsidiary_to_rival(game, sub_name);
     game.events().status("「" + sub_name + "」の保有株式 (" + percent1(sold_fraction) +
                          ") をすべて市場に売却し、グループ全体で" + format_yen(proceeds) + "の売却益を得ました。");

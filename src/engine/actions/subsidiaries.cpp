@@ -33,15 +33,7 @@ std::int64_t joint_venture_shares(double total) { return whole_shares(total / 10
 
 }  // namespace
 
-std::string_view subsidiary_dialog_title(SubsidiaryKind kind) {
-    switch (kind) {
-        case SubsidiaryKind::real_estate: return "子会社（不動産）設立";
-        case SubsidiaryKind::investment: return "総合開発会社設立";
-        case SubsidiaryKind::securities: return "証券会社を設立";
-        case SubsidiaryKind::chain_store: return "チェーン店運営会社設立";
-    }
-    return "子会社（不動産）設立";
-}
+std::string_view subsidiary_dialog_title(SubsidiaryKind kind) { return words_of(kSubsidiaryKindWords, kind).name; }
 
 Request<SubsidiaryQuote> request_create_subsidiary(const Game& game, SubsidiaryKind kind) {
     Request<SubsidiaryQuote> request;
@@ -51,7 +43,7 @@ Request<SubsidiaryQuote> request_create_subsidiary(const Game& game, SubsidiaryK
         if (brands.entries.empty()) return refused_with_status<SubsidiaryQuote>(std::string(kNoBrandForChain));
         request.choice = std::move(brands);
     }
-    const std::int64_t most = whole_cash(game.data.cash);
+    const std::int64_t most = whole_cash(game.data.current_company().cash);
     request.slider = SliderRange{0, most, std::min(kDefaultCapital, most)};
     return request;
 }
@@ -92,12 +84,13 @@ ActionResult create_subsidiary(Game& game, SubsidiaryKind kind, std::string_view
         return result;
     }
     const double amount = static_cast<double>(capital.value);
-    if (amount > data.cash) {
+    CompanyRecord* founder = data.current_company_record();
+    if (!founder || amount > founder->cash) {
         refused(game, kCashShort);
         return result;
     }
-    data.cash -= amount;
-    data.update_company_data_storage();
+    founder->cash -= amount;
+    data.complete_current_company();
 
     const double price = amount / static_cast<double>(shares.value);
     CompanyRecord rec;
@@ -157,7 +150,7 @@ Request<JointVentureQuote> request_joint_venture(const Game& game, const JointVe
         quote.partner_investment = b;
         quote.partner_label = "パートナーの出資額: " + format_yen(b);
         const CompanyRecord* rival = game.data.rival_companies.find(input.partner);
-        request.enabled = game.data.cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
+        request.enabled = game.data.current_company().cash >= invested && rival && rival->active() && rival->cash >= b && a.value > 0 &&
                           joint_venture_shares(invested + b) <= kMaxCount;
     }
     if (!request.enabled) request.disabled_reason = quote.partner_label;
@@ -185,8 +178,10 @@ ActionResult create_joint_venture(Game& game, const JointVentureInput& input) {
     const double b = now.quote.partner_investment;
     const double p = static_cast<double>(percent) / 100;
     const double total = a + b;
-    data.cash -= a;
-    data.update_company_data_storage();
+    CompanyRecord* founder = data.current_company_record();
+    if (!founder) return result;
+    founder->cash -= a;
+    data.complete_current_company();
     CompanyRecord& rival = *data.rival_companies.find(partner);
     rival.cash -= b;
     rival.keys.add(CompanyKey::cash);

@@ -1,6 +1,7 @@
 // Founding computer-run companies of the group: the four kinds of subsidiary and joint ventures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@ namespace mg {
 
 /// The four kinds of wholly owned subsidiary, one founding button each.
 enum class SubsidiaryKind { real_estate, investment, securities, chain_store };
+/// Each kind's script key and the title of its founding dialog.
+inline constexpr std::array<EnumWords<SubsidiaryKind>, 4> kSubsidiaryKindWords{{
+    {SubsidiaryKind::real_estate, "real_estate", "子会社（不動産）設立"},
+    {SubsidiaryKind::investment, "investment", "総合開発会社設立"},
+    {SubsidiaryKind::securities, "securities", "証券会社を設立"},
+    {SubsidiaryKind::chain_store, "chain_store", "チェーン店運営会社設立"},
+}};
 
 inline constexpr std::string_view kNoBrandForChain = "先に飲食ブランドを創設してください。";
 inline constexpr std::string_view kCheckInput = "入力内容を確認してください。";

@@ -54,7 +54,7 @@ Request<TakeoverQuote> request_takeover(const Game& game, std::string_view targe
             if (breakdown.market > 0) quote.breakdown_label += "\n市場から: " + format_count(breakdown.market) + "株";
             for (const auto& [seller, q] : breakdown.sellers)
                 quote.breakdown_label += "\n" + seller + "から: " + format_count(q) + "株 (TOB)";
-            request.enabled = data.cash >= quote.purchase->cost;
+            request.enabled = data.current_company().cash >= quote.purchase->cost;
         } else {
             quote.cost_label = "予想コスト: 買付不可";
             quote.breakdown_label = "買付元内訳: 市場と株主から必要数を確保できません。";
@@ -70,7 +70,7 @@ ActionResult execute_takeover(Game& game, std::string_view target, std::int64_t 
     const GameData& data = game.data;
     const std::optional<PurchaseQuote> quote =
         calculate_stock_purchase_details(data, target, n, data.current_player_company_name);
-    result.changed = quote && !quote->breakdown.empty() && data.cash >= quote->cost;
+    result.changed = quote && !quote->breakdown.empty() && data.current_company().cash >= quote->cost;
     execute_player_stock_purchase(game, target, n);
     return result;
 }

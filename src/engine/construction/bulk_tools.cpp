@@ -33,12 +33,12 @@ const BuildingRecord* record_at(const GameData& data, int x, int y) {
 // A tile the current company may still transfer, rename or demolish: its own building, not a
 // landmark. Re-checked at execution, since the company may have been switched since the click.
 bool still_own_building(const Game& game, const MapTile& tile) {
-    return tile.map_type == TileType::owned && tile.owner == game.data.player_name && !tile.is_landmark_part;
+    return tile.map_type == TileType::owned && tile.owner == game.data.current_player_company_name && !tile.is_landmark_part;
 }
 
 // A tile that may still be bought: another company's building outside the player's group.
 bool still_for_sale(const Game& game, const MapTile& tile) {
-    return tile.map_type == TileType::owned && tile.owner != game.data.player_name && !tile.is_landmark_part &&
+    return tile.map_type == TileType::owned && tile.owner != game.data.current_player_company_name && !tile.is_landmark_part &&
            !is_player_group_company(game.data, tile.owner);
 }
 
@@ -128,7 +128,7 @@ std::vector<TransferDialogEntry> transfer_dialog_entries(const GameData& data) {
     std::set<std::string> names;  // ascending by character code
     static const char* const kTypes[3] = {"residential", "commercial", "industrial"};
     for (const BuildingRecord& b : data.owned_buildings) {
-        if (b.owner != data.player_name) continue;
+        if (b.owner != data.current_player_company_name) continue;
         any = true;
         for (int i = 0; i < 3; ++i) types[i] = types[i] || b.type == kTypes[i];
         restaurant = restaurant || data.restaurant_brands.contains(b.name);
@@ -200,10 +200,10 @@ AcquisitionQuote quote_acquisition(const Game& game) {
     q.count = game.modes.selected_tiles_for_acquisition.size();
     for (auto [x, y] : game.modes.selected_tiles_for_acquisition)
         if (const MapTile* tile = game.map.at(x, y)) q.total += std::trunc(1.5 * kind_value(data, *tile));
-    q.affordable = data.cash >= q.total;
+    q.affordable = data.current_company().cash >= q.total;
     q.text = std::to_string(q.count) + "件の店舗をまとめて買収します。\n合計コスト: " + format_yen(q.total) +
              "\n\n移譲先の会社を選択してください:";
-    q.destinations.push_back(data.player_name);
+    q.destinations.push_back(data.current_player_company_name);
     for (const auto& [name, sub] : data.sub_companies_data)
         if (sub.active()) q.destinations.push_back(name);
     return q;
@@ -212,7 +212,8 @@ AcquisitionQuote quote_acquisition(const Game& game) {
 ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
                                       const std::optional<std::string>& destination) {
     GameData& data = game.data;
-    if (data.cash < quote.total) {
+    CompanyRecord* rec = data.current_company_record();
+    if (!rec || rec->cash < quote.total) {
         game.events().status("現金が不足しています。必要総額: " + format_yen(quote.total));
         return {};
     }
@@ -228,8 +229,8 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
     for (auto [x, y] : selected)
         if (const MapTile* tile = game.map.at(x, y); tile && still_for_sale(game, *tile))
             paid += std::trunc(1.5 * kind_value(data, *tile));
-    data.cash -= paid;
-    data.update_company_data_storage();
+    rec->cash -= paid;
+    data.complete_current_company();
     std::size_t bought = 0;
     for (auto [x, y] : selected) {
         MapTile* tile = game.map.at(x, y);
@@ -252,7 +253,6 @@ ActionResult execute_bulk_acquisition(Game& game, const AcquisitionQuote& quote,
         tile->owner = *destination;
         refresh_tile(game, x, y);
     }
-    data.sync_current_company_data();
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status(std::to_string(bought) + "件の店舗を「" + *destination + "」へ移譲しました。");
@@ -334,8 +334,8 @@ ActionResult execute_bulk_delete(Game& game, bool answer_yes) {
         tile->level = 1;
         refresh_tile(game, x, y);
     }
-    data.cash = saturated_yen(data.cash + refund);
-    data.update_company_data_storage();
+    if (CompanyRecord* rec = data.current_company_record()) rec->cash = saturated_yen(rec->cash + refund);
+    data.complete_current_company();
     game.events().panel_changed();
     cleanup_current_mode(game);
     game.events().status(std::to_string(demolished) + "件の建物を削除し、" + format_yen(refund) + "が戻りました。");

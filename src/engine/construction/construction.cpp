@@ -32,30 +32,33 @@ void handle_build_mode(Game& game, int x, int y) {
     if (!tile || !game.modes.selected_building_info) return;
     GameData& data = game.data;
     const BuildSelection& sel = *game.modes.selected_building_info;
+    const std::string& builder = data.current_player_company_name;
 
     const double multiplier = tile->map_type == TileType::residential ? 10 : 1;
     const double price = sel.cost * multiplier;
 
     if (sel.limit > 0) {
         const auto count = std::count_if(data.owned_buildings.begin(), data.owned_buildings.end(),
-                                         [&](const BuildingRecord& b) { return b.owner == data.player_name && b.name == sel.name; });
+                                         [&](const BuildingRecord& b) { return b.owner == builder && b.name == sel.name; });
         if (count >= sel.limit) {
             game.events().status("「" + sel.name + "」は1社につき" + std::to_string(sel.limit) + "棟までしか建設できません。");
             return;
         }
     }
     if (tile->map_type != TileType::empty && tile->map_type != TileType::residential) return;
-    if (data.cash < price) {
+    CompanyRecord* rec = data.current_company_record();
+    if (!rec) return;
+    if (rec->cash < price) {
         game.events().status(cash_short_text(price));
         return;
     }
 
-    data.cash -= price;
+    rec->cash -= price;
     if (tile->map_type == TileType::residential) {
         std::erase_if(data.owned_buildings, [&](const BuildingRecord& b) { return b.x == x && b.y == y; });
     }
 
-    BuildingRecord b = new_building_record(sel.name, data.player_name, sel.type, x, y);
+    BuildingRecord b = new_building_record(sel.name, builder, sel.type, x, y);
     using K = BuildingKey;
     b.keys.add(K::level);
     if (sel.category() == BuildingCategory::commercial) {
@@ -69,8 +72,8 @@ void handle_build_mode(Game& game, int x, int y) {
     data.owned_buildings.push_back(std::move(b));
 
     tile->level = 1;
-    place_building(game, *tile, data.player_name, sel.name);
-    data.update_company_data_storage();
+    place_building(game, *tile, builder, sel.name);
+    data.complete_current_company();
     game.events().panel_changed();
 
     BuildSelection& counted = *game.modes.selected_building_info;
@@ -86,7 +89,7 @@ Request<UpgradeQuote> request_upgrade(const Game& game, int x, int y) {
     const MapTile* tile = game.map.at(x, y);
     if (!tile) return request;
     const GameData& data = game.data;
-    if (tile->map_type != TileType::owned || tile->owner != data.player_name)
+    if (tile->map_type != TileType::owned || tile->owner != data.current_player_company_name)
         return refused_with_status<UpgradeQuote>(std::string(kOwnBuildingsOnly));
     if (tile->level >= kMaxLevel)
         return refused_with_status<UpgradeQuote>("「" + tile->building_name + "」はこれ以上アップグレードできません（最高レベル " +
@@ -95,7 +98,7 @@ Request<UpgradeQuote> request_upgrade(const Game& game, int x, int y) {
     const double value = record ? data.get_building_value(record->kind()) : 0;
     q.price = value * static_cast<double>(tile->level) * 0.5;
     q.next_level = tile->level + 1;
-    q.affordable = data.cash >= q.price;
+    q.affordable = data.current_company().cash >= q.price;
     if (q.affordable) {
         request.question = MessageBox{BoxKind::question, "アップグレード確認",
                                       "「" + tile->building_name + "」をレベル" + std::to_string(q.next_level) +
@@ -121,8 +124,10 @@ ActionResult handle_upgrade_mode(Game& game, int x, int y, bool answer_yes) {
     }
 
     GameData& data = game.data;
-    data.cash -= q.price;
-    data.update_company_data_storage();
+    CompanyRecord* rec = data.current_company_record();
+    if (!rec) return {};
+    rec->cash -= q.price;
+    data.complete_current_company();
     tile->level += 1;
     if (BuildingRecord* record = first_building_at(data, x, y)) {
         record->level = tile->level;

@@ -48,7 +48,7 @@ Request<LandmarkView> request_landmark(const Game& game, std::string_view select
     request.choice = std::move(names);
     const LandmarkInfo* l = data.landmark_data.find(selected);
     request.quote.description = l ? "説明: " + l->effect_description : std::string("説明:");
-    request.enabled = listed(data, selected) && data.cash >= l->cost;
+    request.enabled = listed(data, selected) && data.current_company().cash >= l->cost;
     if (!request.enabled) request.disabled_reason = "現金不足";
     return request;
 }
@@ -96,19 +96,21 @@ ActionResult handle_build_landmark(Game& game, int x, int y) {
     std::vector<MapTile*> footprint;  // row by row, the clicked tile first
     for (std::int64_t ty = y; ty < y + h; ++ty)
         for (std::int64_t tx = x; tx < x + w; ++tx) footprint.push_back(game.map.at(static_cast<int>(tx), static_cast<int>(ty)));
-    if (data.cash < landmark->cost) {
+    CompanyRecord* rec = data.current_company_record();
+    if (!rec) return {};
+    if (rec->cash < landmark->cost) {
         game.events().status("現金が不足しています。必要額: " + format_yen(landmark->cost));
         return {};
     }
 
-    data.cash -= landmark->cost;
-    data.update_company_data_storage();
+    rec->cash -= landmark->cost;
+    data.complete_current_company();
     landmark->is_built = true;
     landmark->pos = std::make_pair(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
     for (std::size_t i = 0; i < footprint.size(); ++i) {
         MapTile& tile = *footprint[i];
         tile.map_type = i == 0 ? TileType::owned : TileType::covered_by_landmark;
-        tile.owner = data.player_name;
+        tile.owner = data.current_player_company_name;
         tile.is_landmark_part = true;
         tile.landmark_name = name;
         refresh_tile(game, tile.x, tile.y);

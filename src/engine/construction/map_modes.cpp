@@ -47,7 +47,7 @@ void toggle_selection(Game& game, MapTile& tile, TileList& list, SelectionFlag f
 
 // A tile of the current company's own buildings; a landmark is not one of them.
 bool own_building(const Game& game, const MapTile& tile) {
-    return tile.map_type == TileType::owned && tile.owner == game.data.player_name && !tile.is_landmark_part;
+    return tile.map_type == TileType::owned && tile.owner == game.data.current_player_company_name && !tile.is_landmark_part;
 }
 
 void handle_transfer_selection(Game& game, MapTile& tile) {
@@ -56,7 +56,7 @@ void handle_transfer_selection(Game& game, MapTile& tile) {
 }
 
 void handle_acquire_selection(Game& game, MapTile& tile) {
-    if (tile.map_type == TileType::owned && tile.owner != game.data.player_name && !tile.is_landmark_part &&
+    if (tile.map_type == TileType::owned && tile.owner != game.data.current_player_company_name && !tile.is_landmark_part &&
         !is_player_group_company(game.data, tile.owner)) {
         toggle_selection(game, tile, game.modes.selected_tiles_for_acquisition, &MapTile::is_selected_for_acquisition);
     } else {

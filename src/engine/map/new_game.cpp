@@ -5,24 +5,12 @@
 
 namespace mg {
 
-double starting_cash_of(std::string_view capital_item) {
-    if (capital_item.find("10,000,000") != std::string_view::npos) return 10000000;
-    if (capital_item.find("1,000,000") != std::string_view::npos) return 1000000;
-    return 100000;
-}
-
-std::string game_mode_of(std::string_view mode_item) {
-    if (mode_item.find("フリープレイ") != std::string_view::npos) return "free_play";
-    if (mode_item.find("寡占地域") != std::string_view::npos) return "oligopoly";
-    return "normal";
-}
-
 std::int64_t starting_shares_of(double cash) { return cash > 100 ? static_cast<std::int64_t>(cash / 100) : 1; }
 
 void start_new_game(Game& game, const NewGameOptions& options) {
     const std::string name = options.company_name.empty() ? std::string(kDefaultCompanyName) : options.company_name;
-    const double cash = starting_cash_of(options.capital_item);
-    const std::string mode = game_mode_of(options.mode_item);
+    const double cash = options.capital;
+    const GameMode mode = options.mode;
 
     game.data = GameData{};
     game.map.clear();
@@ -45,12 +33,11 @@ void start_new_game(Game& game, const NewGameOptions& options) {
 
     data.current_player_company_name = name;
     data.game_mode = mode;
-    data.sync_current_company_data();
 
     data.rival_companies.clear();
     data.stock_price_history[kCategoryRival].clear();
     data.market_cap_history[kCategoryRival].clear();
-    const bool oligopoly = mode == "oligopoly";
+    const bool oligopoly = mode == GameMode::oligopoly;
     for (int i = 0; i < (oligopoly ? 10 : 4); ++i) data.create_rival_company(game.rng, oligopoly ? 10000000 : 2000000);
 
     generate_map(game);

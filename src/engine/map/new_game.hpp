@@ -10,24 +10,37 @@
 
 namespace mg {
 
+/// A starting capital of the title screen: its item and the cash it gives.
+struct CapitalChoice {
+    std::string_view item;
+    double cash;
+};
 /// The title screen's capital choices, in order.
-inline constexpr std::array<std::string_view, 3> kCapitalItems{"10,000,000円 (簡単)", "1,000,000円 (普通)",
-                                                               "100,000円 (高難易度)"};
-/// The title screen's mode choices, in order.
-inline constexpr std::array<std::string_view, 3> kModeItems{"通常モード (100億円でクリア)", "フリープレイ (クリアなし)",
-                                                            "寡占地域 (強豪ライバル10社)"};
+inline constexpr std::array<CapitalChoice, 3> kCapitalChoices{{
+    {"10,000,000円 (簡単)", 10000000},
+    {"1,000,000円 (普通)", 1000000},
+    {"100,000円 (高難易度)", 100000},
+}};
 
-/// What the player chose on the title screen: the name as typed and the two combo texts.
+/// A mode of the title screen: its item and the mode it starts.
+struct ModeChoice {
+    std::string_view item;
+    GameMode mode;
+};
+/// The title screen's mode choices, in order.
+inline constexpr std::array<ModeChoice, 3> kModeChoices{{
+    {"通常モード (100億円でクリア)", GameMode::normal},
+    {"フリープレイ (クリアなし)", GameMode::free_play},
+    {"寡占地域 (強豪ライバル10社)", GameMode::oligopoly},
+}};
+static_assert(kModeChoices[0].item.find(kVictoryAmountText) != std::string_view::npos, "the normal mode names the goal");
+
+/// What the player chose on the title screen: the name as typed, the starting cash and the mode.
 struct NewGameOptions {
     std::string company_name;
-    std::string capital_item{kCapitalItems[0]};
-    std::string mode_item{kModeItems[0]};
+    double capital = kCapitalChoices[0].cash;
+    GameMode mode = GameMode::normal;
 };
-
-/// Starting cash chosen by a capital item's text.
-double starting_cash_of(std::string_view capital_item);
-/// Game mode chosen by a mode item's text: normal, free_play or oligopoly.
-std::string game_mode_of(std::string_view mode_item);
 /// Shares a new main company starts with for the given cash.
 std::int64_t starting_shares_of(double cash);
 

@@ -26,17 +26,18 @@ const CompanyRecord* current_company(const GameData& data) {
 // The names an office considers, from its speciality and cash.
 std::vector<std::string> candidate_names(const GameData& data, const SalesOfficeRecord& office) {
     std::vector<std::string> names;
-    if (office.type == "residential") {
+    const std::optional<OfficeType> speciality = office.speciality();
+    if (speciality == OfficeType::residential) {
         names = {"集合住宅", "アパート", "マンション"};
         if (office.cash > kTowerMansionCashThreshold && data.is_researched("high_rise")) names.emplace_back("タワーマンション");
-    } else if (office.type == "ind_comm") {
+    } else if (speciality == OfficeType::ind_comm) {
         names = {"コンビニ", "スーパー", "小工場", "中工場"};
         if (office.cash > kLargeIndCommCashThreshold) {
             names.emplace_back("モール");
             names.emplace_back("大工場");
             names.emplace_back("商業ビル");
         }
-    } else if (office.type == "dining") {
+    } else if (speciality == OfficeType::dining) {
         for (const auto& brand : data.restaurant_brands) names.push_back(brand.first);
     }
     return names;
@@ -109,7 +110,7 @@ Request<SalesOfficeQuote> request_create_sales_office(const Game& game, std::opt
         return request;
     }
     SalesOfficeQuote& quote = request.quote;
-    const double cash = rec ? rec->cash : game.data.cash;
+    const double cash = rec ? rec->cash : 0;
     // held inside the count's range first: a save may carry far more yen than a count can hold
     constexpr double kCountEdge = 9.2e18;
     quote.funds = static_cast<std::int64_t>(std::clamp(cash, -kCountEdge, kCountEdge));
@@ -134,7 +135,7 @@ std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t s
     return value;
 }
 
-ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash) {
+ActionResult create_sales_office(Game& game, std::string_view name, OfficeType type, double cash) {
     GameData& data = game.data;
     CompanyRecord* rec = current_company(data);
     if (!rec) return {};
@@ -146,13 +147,12 @@ ActionResult create_sales_office(Game& game, std::string_view name, std::string_
     rec->keys.add(CompanyKey::cash);
     SalesOfficeRecord office;
     office.cash = cash;
-    office.type = std::string(type);
+    office.type = std::string(words_of(kOfficeTypeWords, type).key);
     office.annual_sales = 0;
     office.last_annual_sales = 0;
     office.keys.add({OfficeKey::cash, OfficeKey::type, OfficeKey::annual_sales, OfficeKey::last_annual_sales});
     rec->sales_offices.set(name, std::move(office));
     rec->keys.add(CompanyKey::sales_offices);
-    data.sync_current_company_data();
 
     game.events().panel_changed();
     game.events().status("営業所「" + std::string(name) + "」を設立し、運営資金として" + format_yen(cash) +
@@ -203,7 +203,6 @@ ActionResult integrate_sales_office(Game& game, const Answer<>& answer) {
 
     const std::string office_name(name);
     rec->sales_offices.erase(office_name);
-    data.sync_current_company_data();
 
     game.events().panel_changed();
     game.events().status("営業所「" + office_name + "」を統合しました。(回収: " + format_yen(office_cash) +

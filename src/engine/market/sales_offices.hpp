@@ -15,12 +15,12 @@ namespace mg {
 /// The three specialisations offered when opening an office, in the dialog's order.
 struct OfficeSpeciality {
     std::string_view label;
-    std::string_view key;
+    OfficeType type;
 };
 inline constexpr OfficeSpeciality kOfficeSpecialities[] = {
-    {"住居特化 (マンション・アパート)", "residential"},
-    {"商工特化 (工場・店舗)", "ind_comm"},
-    {"飲食経営特化 (ブランド店)", "dining"},
+    {"住居特化 (マンション・アパート)", OfficeType::residential},
+    {"商工特化 (工場・店舗)", OfficeType::ind_comm},
+    {"飲食経営特化 (ブランド店)", OfficeType::dining},
 };
 
 /// The least money an office can be opened with, and the most the slider offers.
@@ -45,8 +45,8 @@ Request<SalesOfficeQuote> request_create_sales_office(const Game& game,
 /// the text is no whole number.
 std::int64_t sales_office_amount_from_text(std::string_view text, std::int64_t slider_max, std::int64_t slider_value);
 
-/// Opens an office with the given name, speciality key and starting cash from the head office.
-ActionResult create_sales_office(Game& game, std::string_view name, std::string_view type, double cash);
+/// Opens an office with the given name, speciality and starting cash from the head office.
+ActionResult create_sales_office(Game& game, std::string_view name, OfficeType type, double cash);
 
 /// The "営業所統合" button: refused with the "情報" box when the current company has no office,
 /// else the selection of its offices in order; with the office picked, the question asked

@@ -128,9 +128,9 @@ std::int64_t transfer_stocks_and_cash(Game& game, std::string_view buyer, std::s
 
     for (const auto& [seller, q] : breakdown.sellers) {
         const double payment = static_cast<double>(q) * price * 2;
-        if (seller == data.current_player_company_name) {
-            data.cash = saturated_yen(data.cash + payment);
-            data.update_company_data_storage();
+        if (CompanyRecord* current = data.current_company_record(); current && seller == data.current_player_company_name) {
+            current->cash = saturated_yen(current->cash + payment);
+            data.complete_current_company();
         } else if (CompanyRecord* paid = data.find_company(seller)) {
             paid->cash = saturated_yen(paid->cash + payment);
             paid->keys.add(CompanyKey::cash);
@@ -163,12 +163,13 @@ void execute_player_stock_purchase(Game& game, std::string_view target, std::int
     GameData& data = game.data;
     const std::string buyer = data.current_player_company_name;
     const std::optional<PurchaseQuote> quote = calculate_stock_purchase_details(data, target, n, buyer);
-    if (!quote || quote->breakdown.empty() || data.cash < quote->cost) {
+    CompanyRecord* rec = data.current_company_record();
+    if (!quote || quote->breakdown.empty() || !rec || rec->cash < quote->cost) {
         game.events().status("現金不足、または株式が市場・株主から十分に確保できません。");
         return;
     }
-    data.cash -= quote->cost;
-    data.update_company_data_storage();
+    rec->cash -= quote->cost;
+    data.complete_current_company();
     transfer_stocks_and_cash(game, buyer, target, quote->breakdown);
 
     std::string sources;

@@ -75,7 +75,7 @@ void collect_research_points(Game& game) {
     GameData& data = game.data;
     std::int64_t labs = 0;
     for (const BuildingRecord& b : data.owned_buildings)
-        if (b.owner == data.player_name && b.kind() == "研究所") ++labs;
+        if (b.owner == data.current_player_company_name && b.kind() == "研究所") ++labs;
     if (labs <= 0) return;
     const std::int64_t points = labs * kResearchPointsPerLab;
     data.research_points += points;
@@ -86,7 +86,7 @@ void collect_research_points(Game& game) {
 void spawn_new_rivals(Game& game) {
     GameData& data = game.data;
     if (data.game_year <= 1) return;
-    const double chance = data.game_mode == "oligopoly" ? 0.2 : 0.5;
+    const double chance = data.game_mode == GameMode::oligopoly ? 0.2 : 0.5;
     if (data.game_year % 5 == 0 && game.rng.fraction() < chance) data.create_rival_company(game.rng);
     if (data.game_year % 30 == 0) {
         if (const auto name = data.create_hostile_securities_company(game.rng))
@@ -133,7 +133,6 @@ void close_the_year(Game& game) {
     process_dividends(game);
     for (YearEndCompany& line : report.companies)
         if (const CompanyRecord* rec = data.player_companies.find(line.name)) line.cash_after = rec->cash;
-    data.sync_current_company_data();
     rival_actions(game);
     real_estate_company_actions(game);
     general_developer_actions(game);
@@ -150,7 +149,7 @@ void close_the_year(Game& game) {
 /// Victory: the main company's consolidated total assets reach ten billion yen (not in free play).
 std::optional<MonthOutcome> test_victory(const Game& game) {
     const GameData& data = game.data;
-    if (data.game_mode == "free_play") return std::nullopt;
+    if (data.game_mode == GameMode::free_play) return std::nullopt;
     const CompanyRecord* main = data.main_company();
     if (!main) return std::nullopt;
     const double assets = get_company_assets(data, main->name);
@@ -158,7 +157,7 @@ std::optional<MonthOutcome> test_victory(const Game& game) {
     MonthOutcome out;
     out.kind = MonthOutcome::Kind::victory;
     out.box = MessageBox{BoxKind::information, "ゲームクリア！",
-                         "「" + main->name + "」の連結総資産が " + format_yen(assets) + " となり、目標の100億円を達成しました！"};
+                         "「" + main->name + "」の連結総資産が " + format_yen(assets) + " となり、目標の" + std::string(kVictoryAmountText) + "円を達成しました！"};
     return out;
 }
 
@@ -233,13 +232,11 @@ MonthOutcome pass_month(Game& game) {
     GameData& data = game.data;
 
     if (data.game_month == 12) take_coarse_valuation_record();  // the December's own record starts here
-    data.update_company_data_storage();
+    data.complete_current_company();
     produce_and_supply_products(game);
     const OrderedMap<SalesBreakdown> sales = calculate_monthly_sales(game);
     credit_monthly_sales(game, sales);
-    data.sync_current_company_data();
     revalue_stock_prices(data);
-    data.sync_current_company_data();
     extend_history_series(data);
 
     const bool december = data.game_month == 12;

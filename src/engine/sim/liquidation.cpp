@@ -168,7 +168,6 @@ void liquidate_assets_for_main_company(Game& game, std::string_view name) {
     }
 
     if (sold.empty()) return;
-    if (main_name == data.current_player_company_name) data.sync_current_company_data();
     const std::string message = "【緊急】「" + main_name + "」は資産 (" + joined(sold) + ") を売却し、" + format_yen(proceeds) + "を確保しました。";
     game.events().status(message);
     const std::string entry = data.append_log(message);

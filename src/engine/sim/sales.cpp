@@ -174,7 +174,7 @@ void produce_and_supply_products(Game& game) {
     NameMap<std::vector<BuildingRecord*>> by_owner;
     for (BuildingRecord& b : data.owned_buildings) by_owner[b.owner].push_back(&b);
 
-    std::vector<std::string_view> served{data.player_name};
+    std::vector<std::string_view> served{data.current_player_company_name};
     for (const auto& entry : data.sub_companies_data) served.push_back(entry.first);
     for (const auto& entry : data.rival_companies) served.push_back(entry.first);
 

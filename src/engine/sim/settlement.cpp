@@ -258,7 +258,6 @@ void process_dividends(Game& game) {
         receiver->cash += amount;
         receiver->keys.add(CompanyKey::cash);
     }
-    data.sync_current_company_data();
 }
 
 }  // namespace mg

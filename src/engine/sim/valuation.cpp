@@ -178,7 +178,7 @@ WebValue GroupValuation::player_ownership_with_bound(std::string_view name) {
 }
 
 bool GroupValuation::in_player_group(std::string_view name) {
-    return name == data_.player_name || player_ownership(name) >= kGroupThreshold;
+    return name == data_.current_player_company_name || player_ownership(name) >= kGroupThreshold;
 }
 
 double get_company_assets(const GameData& data, std::string_view name) { return GroupValuation(data).assets(name); }
@@ -249,7 +249,7 @@ double get_total_player_ownership(const GameData& data, std::string_view name) {
 }
 
 bool is_player_group_company(const GameData& data, std::string_view name) {
-    return name == data.player_name || player_ownership_alone(data, name) >= kGroupThreshold;
+    return name == data.current_player_company_name || player_ownership_alone(data, name) >= kGroupThreshold;
 }
 
 std::string parent_by_holders(const GameData& data, std::string_view name, const CompanyRecord& rec) {

@@ -40,8 +40,7 @@ std::string parent_by_holders(const GameData& data, std::string_view name, const
 void update_company_parent(GameData& data, std::string_view name);
 
 /// The monthly revaluation: every active company's share price becomes its assets per share.
-/// It works on the records only: the monthly turn stores the current mirror before it and
-/// syncs the mirror after it.
+/// It works on the records only.
 void revalue_stock_prices(GameData& data);
 
 /// Every owner's buildings valued (value × level, in construction order). It stays right while

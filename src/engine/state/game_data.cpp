@@ -1,4 +1,4 @@
-// GameData: the new state, the current mirror, rival creation and small queries.
+// GameData: the new state, the current company, rival creation and small queries.
 #include "state/game_data.hpp"
 
 #include <algorithm>
@@ -42,7 +42,6 @@ GameData::GameData()
     ensure_history_categories();
     stock_price_history[kCategoryPlayer].set(kDefaultCompanyName, {100.0});
     market_cap_history[kCategoryPlayer].set(kDefaultCompanyName, {10000000.0});
-    sync_current_company_data();
 }
 
 void GameData::ensure_history_categories() {
@@ -51,38 +50,21 @@ void GameData::ensure_history_categories() {
     }
 }
 
-void GameData::sync_current_company_data() {
+const CompanyRecord& GameData::current_company() const {
+    static const CompanyRecord kNone;
     const CompanyRecord* rec = player_companies.find(current_player_company_name);
-    if (!rec) return;
-    player_name = rec->name;
-    cash = rec->cash;
-    stock_price = rec->stock_price;
-    last_stock_price = rec->last_price();
-    total_stocks = rec->total_stocks;
-    owned_stocks = rec->owned_stocks;
-    annual_sales = rec->annual_sales;
-    last_annual_sales = rec->last_annual_sales;
-    player_start_year = rec->start_year_or_1();
-    player_color = rec->color;
-    loan_data = rec->loan_data;
+    return rec ? *rec : kNone;
 }
 
-void GameData::update_company_data_storage() {
-    CompanyRecord* rec = player_companies.find(current_player_company_name);
+CompanyRecord* GameData::current_company_record() { return player_companies.find(current_player_company_name); }
+
+void GameData::complete_current_company() {
+    CompanyRecord* rec = current_company_record();
     if (!rec) return;
     using K = CompanyKey;
-    rec->name = player_name;
-    rec->cash = cash;
-    rec->stock_price = stock_price;
-    rec->last_stock_price = last_stock_price;
-    rec->total_stocks = total_stocks;
-    rec->owned_stocks = owned_stocks;
+    if (!rec->has(K::last_stock_price)) rec->last_stock_price = rec->stock_price;
+    if (!rec->has(K::start_year)) rec->start_year = 1;
     rec->owned_stocks_is_record = false;
-    rec->annual_sales = annual_sales;
-    rec->last_annual_sales = last_annual_sales;
-    rec->start_year = player_start_year;
-    rec->color = player_color;
-    rec->loan_data = loan_data;
     rec->keys.add({K::name, K::cash, K::stock_price, K::last_stock_price, K::total_stocks, K::owned_stocks,
                    K::annual_sales, K::last_annual_sales, K::start_year, K::color, K::loan_data});
 }
@@ -90,7 +72,6 @@ void GameData::update_company_data_storage() {
 void GameData::switch_player_company(std::string_view name) {
     if (!player_companies.contains(name)) return;
     current_player_company_name = std::string(name);
-    sync_current_company_data();
 }
 
 bool GameData::name_taken(std::string_view name) const {
@@ -175,8 +156,9 @@ std::optional<std::string> GameData::create_hostile_securities_company(Random& r
 }
 
 double GameData::get_stock_ratio() const {
-    if (total_stocks <= 0) return 0;
-    return static_cast<double>(owned_stocks) / static_cast<double>(total_stocks) * 100;
+    const CompanyRecord& rec = current_company();
+    if (rec.total_stocks <= 0) return 0;
+    return static_cast<double>(rec.owned_stocks) / static_cast<double>(rec.total_stocks) * 100;
 }
 
 double GameData::get_building_value(std::string_view name) const {

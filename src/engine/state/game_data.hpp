@@ -42,7 +42,7 @@ public:
     // --- saved state ---
     OrderedMap<CompanyRecord> player_companies;
     std::string current_player_company_name{kDefaultCompanyName};
-    std::string game_mode = "normal";
+    GameMode game_mode = GameMode::normal;
     std::vector<BuildingRecord> owned_buildings;
     OrderedMap<CompanyRecord> sub_companies_data;
     OrderedMap<CompanyRecord> rival_companies;
@@ -66,23 +66,13 @@ public:
     OrderedMap<BuildingInfo> building_data_info;
     OrderedMap<double> rental_income_rate;
 
-    // --- the current mirror: the current company's figures ---
-    std::string player_name;
-    double cash = 0;
-    double stock_price = 0;
-    double last_stock_price = 0;
-    std::int64_t total_stocks = 0;
-    std::int64_t owned_stocks = 0;
-    double annual_sales = 0;
-    double last_annual_sales = 0;
-    std::int64_t player_start_year = 1;
-    std::string player_color;
-    LoanRecord loan_data;
-
-    /// Copies the current company's record into the mirror.
-    void sync_current_company_data();
-    /// Copies the mirror back into the current company's record, if it still exists.
-    void update_company_data_storage();
+    /// The record of the company the player runs now (a blank record once none is left).
+    const CompanyRecord& current_company() const;
+    /// The record of the company the player runs now, to change it; none once none is left.
+    CompanyRecord* current_company_record();
+    /// Gives the current company's record every key of its figures (a record from an older save may
+    /// lack some: its previous price then reads its current one, its founding year 1).
+    void complete_current_company();
     /// Makes a directly run company the current one; other names change nothing.
     void switch_player_company(std::string_view name);
 

@@ -18,7 +18,6 @@ constexpr double kOwnershipTolerance = 1e-6;
 
 constexpr std::array<std::string_view, 3> kStatuses{"active", "bankrupt", "merged"};
 /// A sales office's speciality: homes, factories and shops, or restaurants.
-constexpr std::array<std::string_view, 3> kOfficeTypes{"residential", "ind_comm", "dining"};
 
 std::string fraction_text(double v) { return Json(v).dump(); }
 
@@ -114,7 +113,7 @@ void check_company(const CompanyRecord& r, const std::string& map_key, const Whe
 }
 
 void check_office(const SalesOfficeRecord& r, const Where& w) {
-    if (r.keys.has(OfficeKey::type) && std::find(kOfficeTypes.begin(), kOfficeTypes.end(), r.type) == kOfficeTypes.end())
+    if (r.keys.has(OfficeKey::type) && !r.speciality())
         w.fail("type", "が不明な種類です: " + bracketed(r.type) + "（residential / ind_comm / dining）");
 }
 

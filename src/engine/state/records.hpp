@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "state/building_category.hpp"
+#include "state/enum_words.hpp"
 #include "state/key_order.hpp"
 #include "state/ordered_map.hpp"
 
@@ -63,6 +64,8 @@ struct SalesOfficeRecord {
     double annual_sales = 0;
     double last_annual_sales = 0;
     KeyOrder<OfficeKey> keys;
+    /// The office's speciality; none for a type this game does not know (or none at all).
+    std::optional<OfficeType> speciality() const { return value_of_key(kOfficeTypeWords, type); }
     bool operator==(const SalesOfficeRecord&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace mg {
 
 /// The normal game is won when the main company's consolidated total assets reach ¥100億.
 inline constexpr double kVictoryAssets = 10000000000.0;
+/// The goal as the player reads it ("¥100億", "100億円").
+inline constexpr std::string_view kVictoryAmountText = "100億";
 
 /// One row of the building catalogue. Columns a row lacks read 0.
 struct BuildingInfo {

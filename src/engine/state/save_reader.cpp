@@ -15,7 +15,6 @@ namespace mg::save {
 namespace {
 
 constexpr std::int64_t kLastCell = kMapSize - 1;
-constexpr std::array<std::string_view, 3> kGameModes{"normal", "free_play", "oligopoly"};
 
 CompanyRecord read_company(const std::string& map_key, const Json& j, const Where& where, bool directly_run) {
     const Where w = where.inner(bracketed(map_key));
@@ -166,9 +165,10 @@ void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random
     if (const Json* v = member(root, "game_year")) g.game_year = whole(*v, top, "game_year", 1, kMaxYear);
     if (const Json* v = member(root, "game_month")) g.game_month = whole(*v, top, "game_month", 1, 12);
     if (const Json* v = member(root, "game_mode")) {
-        g.game_mode = text(*v, top, "game_mode");
-        if (std::find(kGameModes.begin(), kGameModes.end(), g.game_mode) == kGameModes.end())
-            top.fail("game_mode", "が不明なモードです: " + bracketed(g.game_mode) + "（normal / free_play / oligopoly）");
+        const std::string key = text(*v, top, "game_mode");
+        const std::optional<GameMode> mode = value_of_key(kGameModeWords, key);
+        if (!mode) top.fail("game_mode", "が不明なモードです: " + bracketed(key) + "（normal / free_play / oligopoly）");
+        g.game_mode = *mode;
     }
     if (const Json* v = member(root, "current_player_company_name"))
         g.current_player_company_name = text(*v, top, "current_player_company_name");
@@ -226,7 +226,6 @@ void read_game(const Json& root, GameData& g, MapGrid& map, std::optional<Random
         auto [name, row] = tower_mansion_row();
         if (!g.building_data_info.contains(name)) g.building_data_info.set(name, std::move(row));
     }
-    g.sync_current_company_data();
 }
 
 }  // namespace mg::save

@@ -72,7 +72,7 @@ Json save_document(const GameData& data, const MapGrid& map, const Random* rng) 
     Json root = Json::object();
     root["game_year"] = data.game_year;
     root["game_month"] = data.game_month;
-    root["game_mode"] = data.game_mode;
+    root["game_mode"] = words_of(kGameModeWords, data.game_mode).key;
     root["current_player_company_name"] = data.current_player_company_name;
     root["player_companies"] = companies_json(data.player_companies);
     root["sub_companies_data"] = companies_json(data.sub_companies_data);

@@ -88,15 +88,6 @@ void keep_in_range(GameData& data, MapGrid& map) {
     hold(data.research_points, 0, kMaxCount);
     for (auto* list : {&data.player_companies, &data.sub_companies_data, &data.rival_companies})
         for (auto& [name, rec] : *list) hold_company(rec);
-    hold(data.cash, -kMaxYen, kMaxYen);
-    hold(data.stock_price, 0, kMaxYen);
-    hold(data.last_stock_price, 0, kMaxYen);
-    hold(data.annual_sales, -kMaxYen, kMaxYen);
-    hold(data.last_annual_sales, -kMaxYen, kMaxYen);
-    hold(data.total_stocks, 0, kMaxCount);
-    hold(data.owned_stocks, 0, kMaxCount);
-    hold(data.loan_data.amount, 0, kMaxYen);
-    hold(data.loan_data.due_year, 0, kMaxYear);
     for (BuildingRecord& b : data.owned_buildings) {
         hold(b.level, 1, kMaxLevel);
         hold(b.population, 0, kMaxPopulation);

@@ -300,8 +300,8 @@ ChartView all_companies_chart(const Game& game, SecuritiesColors& colors) {
             const std::string_view head = top_level_parent(data, name);
             const CompanyRecord* head_rec = data.find_company(head);
             std::string color = "#999999";
-            if (data.player_companies.contains(head)) color = data.player_color;
-            else if (head_rec && head_rec->is_securities) color = colors.color_of(head, data.player_color);
+            if (data.player_companies.contains(head)) color = data.current_company().color;
+            else if (head_rec && head_rec->is_securities) color = colors.color_of(head, data.current_company().color);
             bars.push_back({name, assets, std::move(color)});
         }
     }
@@ -320,7 +320,7 @@ ChartView all_companies_chart(const Game& game, SecuritiesColors& colors) {
 std::vector<ChartView> market_share_charts(const Game& game) {
     const GameData& data = game.data;
     OrderedMap<std::array<std::int64_t, 3>> counts;  // commercial, industrial, residential
-    counts[data.player_name];
+    counts[data.current_player_company_name];
     for (const auto& [name, rec] : data.sub_companies_data)
         if (rec.active()) counts[name];
     for (const auto& [name, rec] : data.rival_companies) counts[name];
@@ -397,10 +397,8 @@ TableView office_mgmt_view(const Game& game) {
             }
             const double assets = o.cash + value;
             offices_total += assets;
-            const std::string policy = o.type == "residential" ? "住居"
-                                       : o.type == "ind_comm"  ? "商工"
-                                       : o.type == "dining"    ? "飲食"
-                                                               : "不明";
+            const std::optional<OfficeType> speciality = o.speciality();
+            const std::string policy(speciality ? words_of(kOfficeTypeWords, *speciality).name : "不明");
             view.rows.push_back({-1,
                                  {office, policy, format_yen(o.cash), format_plain(count) + "棟", format_yen(assets),
                                   format_yen(o.annual_sales)}});

@@ -20,7 +20,7 @@ namespace {
 std::string building_count_text(const GameData& data) {
     std::vector<std::pair<std::string_view, std::int64_t>> counts;
     std::unordered_map<std::string_view, std::size_t> index;
-    for (const BuildingRecord* b : get_owner_buildings(data, data.player_name)) {
+    for (const BuildingRecord* b : get_owner_buildings(data, data.current_player_company_name)) {
         auto [it, fresh] = index.emplace(b->name, counts.size());
         if (fresh) counts.emplace_back(b->name, 0);
         ++counts[it->second].second;
@@ -39,9 +39,9 @@ double owned_stocks_value(const GameData& data) {
     double total = 0;
     for (Family family : {Family::player, Family::sub, Family::rival}) {
         for (const auto& [name, rec] : data.companies(family)) {
-            if (name == data.player_name) continue;
+            if (name == data.current_player_company_name) continue;
             if (rec.has(CompanyKey::status) && !rec.active()) continue;
-            const double* fraction = rec.ownership.find(data.player_name);
+            const double* fraction = rec.ownership.find(data.current_player_company_name);
             if (!fraction || *fraction <= 0) continue;
             total += rec.stock_price * static_cast<double>(rec.total_stocks) * *fraction;
         }
@@ -73,17 +73,18 @@ PanelTexts panel_texts(const Game& game) {
         const double percent = std::min(100.0, assets / kVictoryAssets * 100.0);
         p.has_main_company = true;
         p.progress_value = static_cast<int>(percent);
-        if (state.game_mode == "free_play") {
+        if (state.game_mode == GameMode::free_play) {
             p.progress_label = "目標達成度: --- (フリープレイ) (総資産: " + format_yen(assets) + ")";
             p.progress_visible = false;
         } else {
-            p.progress_label = "目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥100億)";
+            p.progress_label = "目標達成度: " + format_fixed2(percent) + "% (" + format_yen(assets) + " / ¥" + std::string(kVictoryAmountText) + ")";
         }
     }
-    p.assets = "総資産: " + format_yen(valuation.assets(state.player_name));
-    p.cash = "現金: " + format_yen(state.cash);
-    p.stock_price = "株価: ¥" + format_price(state.stock_price);
-    p.stock_info = "保有株式: " + format_count(state.owned_stocks) + " / " + format_count(state.total_stocks) + " (" +
+    const CompanyRecord& current = state.current_company();
+    p.assets = "総資産: " + format_yen(valuation.assets(state.current_player_company_name));
+    p.cash = "現金: " + format_yen(current.cash);
+    p.stock_price = "株価: ¥" + format_price(current.stock_price);
+    p.stock_info = "保有株式: " + format_count(current.owned_stocks) + " / " + format_count(current.total_stocks) + " (" +
                    format_fixed2(state.get_stock_ratio()) + "%)";
     p.date = "現在: " + format_plain(state.game_year) + "年 " + format_plain(state.game_month) + "月";
     p.building_count = building_count_text(state);
@@ -92,9 +93,9 @@ PanelTexts panel_texts(const Game& game) {
                         "\n - 工業: " + format_yen(sales.industrial);
     p.owned_stocks_value = "保有株式資産: " + format_yen(owned_stocks_value(state));
     p.dividends = "前年配当金: " + format_yen(state.last_dividend_received);
-    if (state.loan_data.amount > 0) {
-        p.loan_status = "借入金: " + format_yen(state.loan_data.amount) + "\n(返済期限: " +
-                        format_plain(state.loan_data.due_year) + "年)";
+    if (current.loan_data.amount > 0) {
+        p.loan_status = "借入金: " + format_yen(current.loan_data.amount) + "\n(返済期限: " +
+                        format_plain(current.loan_data.due_year) + "年)";
         p.loan_in_red = true;
     } else {
         p.loan_status = "借入金: なし";

@@ -8,29 +8,28 @@ namespace mg {
 namespace {
 
 struct PeakClass {
-    HistoryKind kind;
-    std::string_view key;
+    MarketClass market;
     double low;   // the class holds peaks from low (inclusive)
     double high;  // up to high (exclusive)
 };
 
 constexpr double kNoLimit = 1e308;
 constexpr std::array<PeakClass, 6> kClasses{{
-    {HistoryKind::stock_price, "local", -kNoLimit, 200},
-    {HistoryKind::stock_price, "sun", 200, 10000},
-    {HistoryKind::stock_price, "world", 10000, kNoLimit},
-    {HistoryKind::market_cap, "small", -kNoLimit, 10000000},
-    {HistoryKind::market_cap, "mid", 10000000, 100000000},
-    {HistoryKind::market_cap, "large", 100000000, kNoLimit},
+    {MarketClass::local, -kNoLimit, 200},
+    {MarketClass::sun, 200, 10000},
+    {MarketClass::world, 10000, kNoLimit},
+    {MarketClass::small, -kNoLimit, 10000000},
+    {MarketClass::mid, 10000000, 100000000},
+    {MarketClass::large, 100000000, kNoLimit},
 }};
 
 /// Peaks counted in the short period's selection.
 constexpr std::size_t kShortPeakValues = 20;
 
-const PeakClass* class_of(HistoryKind kind, std::string_view key) {
+const PeakClass& class_of(MarketClass market) {
     for (const PeakClass& c : kClasses)
-        if (c.kind == kind && c.key == key) return &c;
-    return nullptr;
+        if (c.market == market) return c;
+    return kClasses[0];
 }
 
 bool in_class(const PeakClass& c, double peak) {
@@ -82,13 +81,36 @@ std::int64_t get_company_start_year(const GameData& data, std::string_view name)
     return rec ? rec->start_year_or_1() : data.game_year;
 }
 
-bool is_market_key(HistoryKind kind, std::string_view key) { return class_of(kind, key) != nullptr; }
+HistoryKind history_of(MarketClass market) {
+    switch (market) {
+        case MarketClass::local:
+        case MarketClass::sun:
+        case MarketClass::world: return HistoryKind::stock_price;
+        case MarketClass::small:
+        case MarketClass::mid:
+        case MarketClass::large: break;
+    }
+    return HistoryKind::market_cap;
+}
 
-std::vector<std::string> filter_companies(const GameData& data, HistoryKind kind, std::string_view key, ChartPeriod period) {
+std::array<MarketClass, 3> markets_of(HistoryKind kind) {
+    if (kind == HistoryKind::stock_price) return {MarketClass::local, MarketClass::sun, MarketClass::world};
+    return {MarketClass::small, MarketClass::mid, MarketClass::large};
+}
+
+MarketClass default_market(HistoryKind kind) { return markets_of(kind)[0]; }
+
+std::optional<MarketClass> market_of_key(HistoryKind kind, std::string_view key) {
+    const std::optional<MarketClass> market = value_of_key(kMarketClassWords, key);
+    if (!market || history_of(*market) != kind) return std::nullopt;
+    return market;
+}
+
+std::vector<std::string> filter_companies(const GameData& data, MarketClass market, ChartPeriod period) {
     std::vector<std::string> selected;
-    const PeakClass* peak_class = class_of(kind, key);
-    if (!peak_class) return selected;
-    std::vector<std::string_view> candidates{data.player_name};
+    const HistoryKind kind = history_of(market);
+    const PeakClass* peak_class = &class_of(market);
+    std::vector<std::string_view> candidates{data.current_player_company_name};
     for (const auto& [name, rec] : data.sub_companies_data)
         if (rec.active()) candidates.push_back(name);
     for (const auto& [name, rec] : data.rival_companies) candidates.push_back(name);
@@ -103,12 +125,14 @@ std::vector<std::string> filter_companies(const GameData& data, HistoryKind kind
     return selected;
 }
 
-ChartView stock_chart(const GameData& data, HistoryKind kind, std::string_view key, ChartPeriod period) {
+ChartView stock_chart(const GameData& data, MarketClass market, ChartPeriod period) {
+    const HistoryKind kind = history_of(market);
     ChartView chart;
-    chart.title = std::string(period_word(period)) + " " + kind_word(kind) + " (" + std::string(key) + ")";
+    chart.title = std::string(period_word(period)) + " " + kind_word(kind) + " (" +
+                  std::string(words_of(kMarketClassWords, market).key) + ")";
     chart.kind = ChartKind::line;
     chart.axis_label = "年";
-    for (const std::string& name : filter_companies(data, kind, key, period)) {
+    for (const std::string& name : filter_companies(data, market, period)) {
         const std::vector<double> ys = drawn_values(*get_history(data, kind, name), period);
         chart.series.push_back(line(name, x_positions(data, name, ys.size()), ys));
     }

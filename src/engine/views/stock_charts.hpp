@@ -29,32 +29,32 @@ const std::vector<double>* get_history(const GameData& data, HistoryKind kind, s
 /// The company's founding year as the charts place it (the game year for a name that is no company).
 std::int64_t get_company_start_year(const GameData& data, std::string_view name);
 
-/// One market button of a chart tab: its label and the key the chart reads.
-struct ChartMarket {
-    std::string_view label;
-    std::string_view key;
-};
+/// A class of companies on a chart: three markets by share price, three sizes by total assets.
+enum class MarketClass { local, sun, world, small, mid, large };
+/// Each class's key (scripts and the chart's title) and its button text.
+inline constexpr std::array<EnumWords<MarketClass>, 6> kMarketClassWords{{
+    {MarketClass::local, "local", "地方市場"},
+    {MarketClass::sun, "sun", "太陽市場"},
+    {MarketClass::world, "world", "世界市場"},
+    {MarketClass::small, "small", "小規模"},
+    {MarketClass::mid, "mid", "中規模"},
+    {MarketClass::large, "large", "大企業"},
+}};
 
-/// The market buttons of a chart tab, left to right; a tab opens on the first.
-inline constexpr std::array<ChartMarket, 3> kPriceMarkets{{{"地方市場", "local"}, {"太陽市場", "sun"}, {"世界市場", "world"}}};
-inline constexpr std::array<ChartMarket, 3> kCapMarkets{{{"小規模", "small"}, {"中規模", "mid"}, {"大企業", "large"}}};
+/// The chart a class belongs to: the three markets to prices, the three sizes to total assets.
+HistoryKind history_of(MarketClass market);
+/// A chart's three classes, in the order of their buttons.
+std::array<MarketClass, 3> markets_of(HistoryKind kind);
+/// The class a chart shows when its tab opens: local for prices, small for total assets.
+MarketClass default_market(HistoryKind kind);
+/// The class of a key among a chart's classes; nothing for any other text.
+std::optional<MarketClass> market_of_key(HistoryKind kind, std::string_view key);
 
-/// The market buttons of a kind's tab, left to right.
-inline const std::array<ChartMarket, 3>& chart_markets(HistoryKind kind) {
-    return kind == HistoryKind::stock_price ? kPriceMarkets : kCapMarkets;
-}
-
-/// The market a kind's tab opens on.
-inline std::string_view default_chart_market(HistoryKind kind) { return chart_markets(kind).front().key; }
-
-/// True for a market key of the kind: local, sun, world for prices; small, mid, large for totals.
-bool is_market_key(HistoryKind kind, std::string_view key);
-
-/// The companies whose peak falls in the key's class, in the chart's order.
-std::vector<std::string> filter_companies(const GameData& data, HistoryKind kind, std::string_view key, ChartPeriod period);
+/// The companies whose peak falls in the class, in the chart's order.
+std::vector<std::string> filter_companies(const GameData& data, MarketClass market, ChartPeriod period);
 
 /// The price or total-assets chart of one class and period ("長期 株価 (local)").
-ChartView stock_chart(const GameData& data, HistoryKind kind, std::string_view key, ChartPeriod period);
+ChartView stock_chart(const GameData& data, MarketClass market, ChartPeriod period);
 
 /// The comparison tab's two charts: every company's price (left) and total assets (right).
 std::array<ChartView, 2> all_companies_charts(const GameData& data, ChartPeriod period);

@@ -25,7 +25,7 @@ std::size_t code_points(std::string_view text) {
 TileLook tile_look(const GameData& data, const MapTile& tile, const GroupCheck& in_group, LookDetail detail) {
     TileLook look;
     if (tile.is_landmark_part) {
-        look.background = data.player_color;
+        look.background = data.current_company().color;
         look.gold_border = true;
         look.text = tile.landmark_name + "\n(" + tile.owner + ")";
     } else if (tile.map_type == TileType::residential) {

@@ -33,6 +33,12 @@ namespace mg::ui {
 
 namespace {
 
+/// The row a title-screen combo box has chosen among `count` (the first when none is).
+std::size_t combo_choice(const QComboBox* combo, std::size_t count) {
+    const int index = combo->currentIndex();
+    return index >= 0 && static_cast<std::size_t>(index) < count ? static_cast<std::size_t>(index) : 0;
+}
+
 constexpr int kRollSpeed = 75;
 
 std::unique_ptr<Game> fresh_game() {
@@ -135,8 +141,8 @@ void GameApp::start_new_game() {
     NewGameOptions options;
     const QString typed = title_screen_->name_input->text();
     options.company_name = typed.isEmpty() ? std::string(kDefaultCompanyName) : typed.toStdString();
-    options.capital_item = title_screen_->capital_combo->currentText().toStdString();
-    options.mode_item = title_screen_->mode_combo->currentText().toStdString();
+    options.capital = kCapitalChoices[combo_choice(title_screen_->capital_combo, kCapitalChoices.size())].cash;
+    options.mode = kModeChoices[combo_choice(title_screen_->mode_combo, kModeChoices.size())].mode;
 
     retire_screens();
     game_ = fresh_game();
@@ -166,7 +172,7 @@ void GameApp::load_game_file(const std::filesystem::path& file) {
     connect_signals();
     show_game_started();
     const QString text = QStringLiteral("データをロードしました。\nモード: %1\n年数: %2年")
-                             .arg(qs(game_->data.game_mode))
+                             .arg(qs(words_of(kGameModeWords, game_->data.game_mode).key))
                              .arg(game_->data.game_year);
     boxes_({BoxKind::information, "ロード完了", text.toStdString()});
 }

@@ -72,10 +72,10 @@ void CreateSalesOfficeDialog::update_slider_from_text() {
 
 SalesOfficeInput CreateSalesOfficeDialog::get_data() const {
     const int index = type_combo_->currentIndex();
-    const std::string_view key = index >= 0 && index < static_cast<int>(std::size(kOfficeSpecialities))
-                                     ? kOfficeSpecialities[index].key
-                                     : std::string_view{};
-    return {name_edit_->text().toStdString(), std::string(key), slider_->value()};
+    const OfficeType type = index >= 0 && index < static_cast<int>(std::size(kOfficeSpecialities))
+                                ? kOfficeSpecialities[index].type
+                                : kOfficeSpecialities[0].type;
+    return {name_edit_->text().toStdString(), type, slider_->value()};
 }
 
 }  // namespace mg::ui

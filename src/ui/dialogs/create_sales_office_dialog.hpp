@@ -15,10 +15,10 @@ class QSlider;
 
 namespace mg::ui {
 
-/// What the player entered: the name as typed, the speciality key and the amount.
+/// What the player entered: the name as typed, the speciality and the amount.
 struct SalesOfficeInput {
     std::string name;
-    std::string type;
+    OfficeType type = OfficeType::residential;
     std::int64_t cash = 0;
 };
 

@@ -7,14 +7,16 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "app/qt_text.hpp"
 #include "app/resources.hpp"
+#include "state/rule_tables.hpp"
 
 namespace mg::ui {
 
 QString HelpScreen::instructions_text(const QString& save_folder) {
     const QStringList lines{
         QStringLiteral("【ゲームの目的とモード】"),
-        QStringLiteral("・通常モード: あなたの会社の「連結総資産」を100億円にすることが目標です。"),
+        QStringLiteral("・通常モード: あなたの会社の「連結総資産」を%1円にすることが目標です。").arg(qs(kVictoryAmountText)),
         QStringLiteral("・フリープレイ: 目標金額はなく、無制限に経営を楽しめます。"),
         QStringLiteral("・寡占地域: 最初から強力なライバル（資本金1000万円）が10社存在する高難易度モードです。"),
         QStringLiteral("※ 現金がマイナスになり資産売却でも補填できない場合、または親会社の持株比率が50%を切るとゲームオーバーです。"),

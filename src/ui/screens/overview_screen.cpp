@@ -321,7 +321,7 @@ QColor OverviewScreen::pick_color(const QColor& initial) {
 }
 
 void OverviewScreen::change_player_color() {
-    const QColor color = pick_color(QColor(qs(game_.data.player_color)));
+    const QColor color = pick_color(QColor(qs(game_.data.current_company().color)));
     if (!color.isValid()) return;
     set_group_color(game_, GroupColor::player, color.name().toStdString());
     if (gameplay_screen_) gameplay_screen_->update_all_tile_colors();

@@ -8,6 +8,7 @@
 
 #include "app/qt_text.hpp"
 #include "app/resources.hpp"
+#include "state/rule_tables.hpp"
 #include "text/format.hpp"
 
 namespace mg::ui {
@@ -117,7 +118,7 @@ QString staff_roll_text() {
 
 QString end_roll_text(bool is_win, double assets) {
     const QString header = is_win ? QStringLiteral("🎉 CONGRATULATIONS! 🎉") : QStringLiteral("💸 GAME OVER... 💸");
-    const QString sub_header = is_win ? QStringLiteral("連結総資産100億円達成！") : QStringLiteral("経営破綻...");
+    const QString sub_header = is_win ? QStringLiteral("連結総資産%1円達成！").arg(qs(kVictoryAmountText)) : QStringLiteral("経営破綻...");
     const QString colour = is_win ? QStringLiteral("#FFD700") : QStringLiteral("#FF5252");
 
     QString content;

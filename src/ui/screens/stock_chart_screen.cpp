@@ -16,6 +16,7 @@ namespace mg::ui {
 
 namespace {
 
+
 LineChartWidget* new_line_view(QWidget* parent) { return new LineChartWidget(parent); }
 
 }  // namespace
@@ -42,20 +43,18 @@ QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
         periods->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, kind, comparison, period] {
             if (comparison) update_all_companies_charts(period);
-            else if (kind == HistoryKind::stock_price) update_chart(kind, price_key_, period);
-            else update_chart(kind, cap_key_, period);
+            else update_chart(kind == HistoryKind::stock_price ? price_market_ : cap_market_, period);
         });
     }
     periods->addStretch(1);
     layout->addLayout(periods);
     if (!comparison) {
         auto* markets = new QHBoxLayout;
-        for (const ChartMarket& m : chart_markets(kind)) {
-            auto* button = new QPushButton(qs(m.label), page);
+        for (MarketClass market : markets_of(kind)) {
+            auto* button = new QPushButton(qs(words_of(kMarketClassWords, market).name), page);
             markets->addWidget(button);
-            const std::string key(m.key);
-            connect(button, &QPushButton::clicked, this, [this, kind, key] {
-                update_chart(kind, key, kind == HistoryKind::stock_price ? price_period_ : cap_period_);
+            connect(button, &QPushButton::clicked, this, [this, kind, market] {
+                update_chart(market, kind == HistoryKind::stock_price ? price_period_ : cap_period_);
             });
         }
         markets->addStretch(1);
@@ -77,20 +76,21 @@ QWidget* StockChartScreen::build_tab(HistoryKind kind, bool comparison) {
 void StockChartScreen::on_tab_changed(int index) {
     auto* stack = qobject_cast<QStackedWidget*>(parentWidget());
     if (!stack || stack->currentWidget() != this) return;
-    if (index == 0) update_chart(HistoryKind::stock_price, std::string(default_chart_market(HistoryKind::stock_price)), ChartPeriod::long_term);
-    else if (index == 1) update_chart(HistoryKind::market_cap, std::string(default_chart_market(HistoryKind::market_cap)), ChartPeriod::long_term);
+    if (index == 0) update_chart(default_market(HistoryKind::stock_price), ChartPeriod::long_term);
+    else if (index == 1) update_chart(default_market(HistoryKind::market_cap), ChartPeriod::long_term);
     else if (index == 2) update_all_companies_charts(ChartPeriod::long_term);
 }
 
-void StockChartScreen::update_chart(HistoryKind kind, const std::string& key, ChartPeriod period) {
+void StockChartScreen::update_chart(MarketClass market, ChartPeriod period) {
+    const HistoryKind kind = history_of(market);
     if (kind == HistoryKind::stock_price) {
-        price_key_ = key;
+        price_market_ = market;
         price_period_ = period;
     } else {
-        cap_key_ = key;
+        cap_market_ = market;
         cap_period_ = period;
     }
-    (kind == HistoryKind::stock_price ? price_view : cap_view)->set_chart(stock_chart(game_.data, kind, key, period));
+    (kind == HistoryKind::stock_price ? price_view : cap_view)->set_chart(stock_chart(game_.data, market, period));
 }
 
 void StockChartScreen::update_all_companies_charts(ChartPeriod period) {

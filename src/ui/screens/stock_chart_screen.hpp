@@ -24,8 +24,8 @@ public:
     /// Draws the tab from its defaults (local or small, the long period); nothing unless this
     /// screen is the page the screen stack shows.
     void on_tab_changed(int index);
-    /// Redraws the price or total-assets chart with a class key and period, and remembers both.
-    void update_chart(HistoryKind kind, const std::string& key, ChartPeriod period);
+    /// Redraws the price or total-assets chart with a class and period, and remembers both.
+    void update_chart(MarketClass market, ChartPeriod period);
     /// Redraws both comparison charts for a period.
     void update_all_companies_charts(ChartPeriod period);
 
@@ -41,9 +41,9 @@ private:
     QWidget* build_tab(HistoryKind kind, bool comparison);
 
     const Game& game_;
-    std::string price_key_{default_chart_market(HistoryKind::stock_price)};
+    MarketClass price_market_ = MarketClass::local;
     ChartPeriod price_period_ = ChartPeriod::long_term;
-    std::string cap_key_{default_chart_market(HistoryKind::market_cap)};
+    MarketClass cap_market_ = MarketClass::small;
     ChartPeriod cap_period_ = ChartPeriod::long_term;
 };
 

@@ -120,11 +120,11 @@ TitleScreen::TitleScreen(QWidget* parent) : QWidget(parent) {
                                                  static_cast<qsizetype>(kDefaultCompanyName.size())),
                                box);
     capital_combo = new QComboBox(box);
-    for (std::string_view item : kCapitalItems)
-        capital_combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    for (const CapitalChoice& choice : kCapitalChoices)
+        capital_combo->addItem(QString::fromUtf8(choice.item.data(), static_cast<qsizetype>(choice.item.size())));
     mode_combo = new QComboBox(box);
-    for (std::string_view item : kModeItems)
-        mode_combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    for (const ModeChoice& choice : kModeChoices)
+        mode_combo->addItem(QString::fromUtf8(choice.item.data(), static_cast<qsizetype>(choice.item.size())));
     for (QWidget* input : std::initializer_list<QWidget*>{name_input, capital_combo, mode_combo})
         input->setMinimumWidth(kInputWidth);
     const std::pair<const char*, QWidget*> fields[] = {
