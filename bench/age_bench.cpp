@@ -22,7 +22,7 @@ const AgedRun& aged_run() {
     static const AgedRun run = [] {
         AgedRun r;
         mg::Game game(1);
-        mg::start_new_game(game, {"", std::string(mg::kCapitalItems[0]), std::string(mg::kModeItems[1])});
+        mg::start_new_game(game, {"", mg::kCapitalChoices[0].cash, mg::GameMode::free_play});
         while (game.data.game_year < 1000) {
             if (game.data.game_year == 100 && game.data.game_month == 1) r.year100 = game;
             if (mg::pass_month(game).kind != mg::MonthOutcome::Kind::running) break;

@@ -68,7 +68,7 @@ TEST(ActionRequest, ARefusedRequestChangesNothingAndTheExecutionRefusesAlike) {
              return b;
          },
          [](const Game& g) { return request_create_sales_office(g, "駅前").refusal; },
-         [](Game& g) { return create_sales_office(g, "駅前", "dining", 100000); }},
+         [](Game& g) { return create_sales_office(g, "駅前", OfficeType::dining, 100000); }},
         {"an office integrated without offices", [] { return StateBuilder(kMain, 1000000); },
          [](const Game& g) { return request_integrate_sales_office(g).refusal; },
          [](Game& g) { return integrate_sales_office(g, {{}, "駅前", true}); }},

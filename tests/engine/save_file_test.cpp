@@ -1120,7 +1120,7 @@ TEST_F(SaveFileOnDisk, AutosaveOnAWorkerWritesTheGameAsItStoodAndReportsAFailure
     {
         AutosaveWorker worker;
         EXPECT_FALSE(worker.start(g, map, dir_ / "savegame.json", &rng));
-        g.cash += 1e9;  // play goes on while the worker writes
+        g.current_company_record()->cash += 1e9;  // play goes on while the worker writes
         g.game_year += 1;
         rng.fraction();
         const std::optional<SaveResult> s = worker.wait();
