@@ -139,7 +139,7 @@ GameData rich_state(MapGrid& map) {
                     K::start_year, K::parent_company, K::ownership, K::is_investment, K::is_securities, K::status,
                     K::annual_sales, K::owned_stocks, K::is_real_estate, K::is_chain_store, K::last_takeover_year,
                     K::loan_data, K::specialty_brand});
-    chain.keys.add_extra("memo", Json{{"note", "旧版の項目"}, {"values", {1, 2.5, nullptr}}});
+    chain.keys.add_extra("memo", Json{{"note", "旧版の項目"}, {"values", {1, 2.5, nullptr}}}.dump());
     g.sub_companies_data.set(kChain, chain);
 
     auto rival = g.create_rival_company(rng, 2000000);

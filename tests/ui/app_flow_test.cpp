@@ -37,6 +37,7 @@ using mg::MessageBox;
 using mg::ui::GameApp;
 
 #include "qt_test_helpers.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::ScopedEnv;
 
@@ -440,5 +441,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppFlowTest)
+MG_QTEST_CLASS(AppFlowTest)
 #include "app_flow_test.moc"

@@ -31,6 +31,7 @@
 #include "screen_fixture.hpp"
 #include "screens/gameplay_screen.hpp"
 #include "state/save_file.hpp"
+#include "qt_test_main.hpp"
 
 using mg::BoxKind;
 using mg::ui::GamePlayScreen;
@@ -482,5 +483,5 @@ void FinanceDialogsTest::sell_subsidiary_asks_for_the_subsidiary() {
     QCOMPARE(f.screen->status_text(), q("売却できる子会社がいません。"));
 }
 
-QTEST_MAIN(FinanceDialogsTest)
+MG_QTEST_CLASS(FinanceDialogsTest)
 #include "finance_dialogs_test.moc"

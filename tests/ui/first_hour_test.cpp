@@ -53,6 +53,7 @@ using mg::ui::GameApp;
 using mg::ui::GamePlayScreen;
 
 #include "qt_test_helpers.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::when_dialog_opens;
 
@@ -511,5 +512,5 @@ void FirstHourTest::qt_buttons_speak_japanese() {
     QVERIFY(box.button(QMessageBox::No)->text().startsWith(q("いいえ")));
 }
 
-QTEST_MAIN(FirstHourTest)
+MG_QTEST_CLASS(FirstHourTest)
 #include "first_hour_test.moc"

@@ -16,6 +16,7 @@
 #include "engine/state_builder.hpp"
 #include "screens/gameplay_screen.hpp"
 #include "state/save_file.hpp"
+#include "qt_test_main.hpp"
 
 using mg::ui::GamePlayScreen;
 
@@ -107,5 +108,5 @@ void GameEndTest::ending_closes_the_open_dialog() {
     QVERIFY(!screen.clock_running());
 }
 
-QTEST_MAIN(GameEndTest)
+MG_QTEST_CLASS(GameEndTest)
 #include "game_end_test.moc"

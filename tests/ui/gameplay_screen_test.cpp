@@ -33,6 +33,7 @@ using mg::BoxKind;
 using mg::ui::GamePlayScreen;
 
 #include "qt_test_helpers.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::when_dialog_opens;
 
@@ -676,5 +677,5 @@ void GamePlayScreenTest::month_is_skipped_while_hidden() {
     QCOMPARE(f.label("date"), q("現在: 1年 2月"));
 }
 
-QTEST_MAIN(GamePlayScreenTest)
+MG_QTEST_CLASS(GamePlayScreenTest)
 #include "gameplay_screen_test.moc"

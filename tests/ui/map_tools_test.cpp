@@ -26,6 +26,7 @@
 #include "qt_test_helpers.hpp"
 #include "screen_fixture.hpp"
 #include "state/save_file.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::ScreenFixture;
 using mg::test::StateBuilder;
@@ -463,5 +464,5 @@ void MapToolsTest::brand_dialog_creates_brands_with_their_buttons() {
     QCOMPARE(f.screen->status_text(), q("建設モード: 麺屋 を選択中。(ESCでキャンセル)"));
 }
 
-QTEST_MAIN(MapToolsTest)
+MG_QTEST_CLASS(MapToolsTest)
 #include "map_tools_test.moc"

@@ -14,6 +14,7 @@
 
 #include "board/map_view.hpp"
 #include "map/zoom.hpp"
+#include "qt_test_main.hpp"
 
 namespace {
 
@@ -328,5 +329,5 @@ void MapViewTest::map_without_tiles_paints_nothing() {
     QCOMPARE(view.size(), QSize(50 * 111 - 1, 50 * 111 - 1));
 }
 
-QTEST_MAIN(MapViewTest)
+MG_QTEST_CLASS(MapViewTest)
 #include "map_view_test.moc"

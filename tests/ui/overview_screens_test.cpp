@@ -24,6 +24,7 @@
 #include "text/format.hpp"
 #include "views/overview.hpp"
 #include "views/stock_charts.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::ScreenFixture;
 using mg::test::StateBuilder;
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OverviewScreensTest)
+MG_QTEST_CLASS(OverviewScreensTest)
 #include "overview_screens_test.moc"

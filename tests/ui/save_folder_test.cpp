@@ -17,6 +17,7 @@
 #include "screens/title_screen.hpp"
 
 #include "qt_test_helpers.hpp"
+#include "qt_test_main.hpp"
 
 using mg::test::ScopedEnv;
 using mg::ui::SaveFolderFacts;
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SaveFolderTest)
+MG_QTEST_CLASS(SaveFolderTest)
 #include "save_folder_test.moc"

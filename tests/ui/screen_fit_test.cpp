@@ -16,6 +16,7 @@
 #include "engine/state_builder.hpp"
 #include "board/map_view.hpp"
 #include "screens/gameplay_screen.hpp"
+#include "qt_test_main.hpp"
 
 namespace {
 
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenFitTest)
+MG_QTEST_CLASS(ScreenFitTest)
 #include "screen_fit_test.moc"

@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace mg {
 
 /// The keys a record carries, in the order they were first set, plus keys this game does
-/// not know (kept as they were read so that nothing in a save file is lost).
+/// not know (kept as they were read so that nothing in a save file is lost). An unknown
+/// member's value is kept as its JSON text, so the records need no JSON library.
 template <class Key>
 class KeyOrder {
 public:
@@ -32,20 +31,21 @@ public:
     /// Drops key from the record.
     void remove(Key key) { order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end()); }
 
-    /// Keeps an unknown member read from a save file at its place.
-    void add_extra(std::string name, nlohmann::ordered_json value) {
+    /// Keeps an unknown member read from a save file at its place; `json_text` is its value
+    /// as compact JSON text.
+    void add_extra(std::string name, std::string json_text) {
         order_.push_back(Key::extra);
-        extras_.emplace_back(std::move(name), std::move(value));
+        extras_.emplace_back(std::move(name), std::move(json_text));
     }
 
     const std::vector<Key>& order() const { return order_; }
-    const std::vector<std::pair<std::string, nlohmann::ordered_json>>& extras() const { return extras_; }
+    const std::vector<std::pair<std::string, std::string>>& extras() const { return extras_; }
 
     bool operator==(const KeyOrder& other) const { return order_ == other.order_ && extras_ == other.extras_; }
 
 private:
     std::vector<Key> order_;
-    std::vector<std::pair<std::string, nlohmann::ordered_json>> extras_;
+    std::vector<std::pair<std::string, std::string>> extras_;
 };
 
 }  // namespace mg

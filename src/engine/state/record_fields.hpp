@@ -61,8 +61,8 @@ Json write_record(const Rec& rec, const FieldTable<Rec, Key>& table) {
     for (Key k : rec.keys.order()) {
         if (k == Key::extra) {
             if (extra < extras.size()) {
-                const auto& [name, value] = extras[extra++];
-                o[name] = value;
+                const auto& [name, json_text] = extras[extra++];
+                o[name] = Json::parse(json_text);
             }
             continue;
         }
@@ -84,7 +84,7 @@ Rec read_record(const Json& j, const Where& w, const FieldTable<Rec, Key>& table
     for (auto it = j.begin(); it != j.end(); ++it) {
         const Field<Rec, Key>* f = find_field(table, it.key(), hint);
         if (!f) {
-            r.keys.add_extra(it.key(), it.value());
+            r.keys.add_extra(it.key(), it.value().dump());
             continue;
         }
         r.keys.add(f->key);
