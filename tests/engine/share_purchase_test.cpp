@@ -370,7 +370,7 @@ TEST(SharePurchasePlayer, RefusedPurchasesChangeNothing) {
     }
 }
 
-TEST(SharePurchasePlayer, PaysTheCurrentCompanyThroughItsMirror) {
+TEST(SharePurchasePlayer, PaysTheCurrentCompanysRecord) {
     // The current company is the second directly run company; the main company and the
     // current one both sell to a rival buyer.
     StateBuilder b(kMain, 500000);

@@ -190,7 +190,7 @@ TEST(SellOtherStock, RefusedOrStaleSalesChangeNothing) {
     }
 }
 
-TEST(SellOtherStock, PaysTodaysPriceIntoTheCurrentCompanysMirror) {
+TEST(SellOtherStock, PaysTodaysPriceIntoTheCurrentCompanysRecord) {
     StateBuilder b(kMain, 1000000);
     b.player(kSecond, 5000).rival("T", 0).holds(kSecond, "T", 0.5).holds(kMain, "T", 0.25);
     GameData& d = b.data();
@@ -314,7 +314,7 @@ TEST(SellSubsidiary, ACompanyNoLongerAGoingSubsidiaryIsNotSold) {
     }
 }
 
-TEST(SellSubsidiary, TheCurrentCompanySeesItsShareThroughTheMirror) {
+TEST(SellSubsidiary, TheCurrentCompanySeesItsShareInItsRecord) {
     StateBuilder b(kMain, 1000000);
     b.player(kSecond, 500).sub("S", 0, kMain).holds(kMain, "S", 0.25).holds(kSecond, "S", 0.5);
     b.company("S").stock_price = 40.0;
